@@ -1,0 +1,110 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine {
+
+Engine::Engine()
+    : routines_(std::make_unique<RoutineScheduler>(time_)),
+      scene_(std::make_unique<Scene>(*this)) {}
+
+Engine::~Engine() {
+    // Tear the scene down while every service is still there for the onDestroy hooks.
+    scene_->destroyAll();
+    scene_->flushDestroyed();
+    routines_->stopEverything();
+    systems_.clear();
+    scene_.reset();
+}
+
+void Engine::setScreenSize(int width, int height) {
+    if (width > 0 && height > 0) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
+}
+
+void Engine::loadScene(std::string name) {
+    pendingScene_ = std::move(name);
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+    performSceneLoad(name);
+}
+
+void Engine::performSceneLoad(const std::string& name) {
+    if (!sceneLoader_)
+        throw std::runtime_error("no scene loader set; cannot load scene '" + name + "'");
+    // A teardown hook may create objects; a few rounds catch those too.
+    for (int round = 0; round < 4 && scene_->objectCount() > 0; ++round) {
+        scene_->destroyAll();
+        scene_->flushDestroyed();
+    }
+    for (auto& s : systems_)
+        s->onSceneUnloaded();
+    sceneLoader_(*scene_, name);
+    currentSceneName_ = name;
+    ++sceneLoadCount_;
+}
+
+void Engine::tick(float dt) {
+    // 1. time
+    time_.deltaTime_ = std::clamp(dt, 0.0f, Time::kMaxDeltaTime);
+    time_.time_ += time_.deltaTime_;
+    ++time_.frameCount_;
+
+    // 2. start
+    scene_->runStarts();
+
+    // 3. fixed steps
+    fixedAccumulator_ += time_.deltaTime_;
+    constexpr double kStep = Time::kFixedDeltaTime;
+    while (fixedAccumulator_ + 1e-7 >= kStep) {
+        fixedAccumulator_ -= kStep;
+        time_.inFixedStep_ = true;
+        scene_->runStarts();
+        scene_->runHook(FrameHook::FixedUpdate);
+        for (auto& s : systems_)
+            s->afterFixedUpdate(Time::kFixedDeltaTime);
+        time_.inFixedStep_ = false;
+    }
+    if (fixedAccumulator_ < 0)
+        fixedAccumulator_ = 0;
+
+    // 4. input
+    for (auto& s : systems_)
+        s->processInput();
+
+    // 5. update
+    scene_->runHook(FrameHook::Update);
+
+    // 6. routines
+    routines_->resumeFrameWaits();
+
+    // 7. tweens
+    for (auto& s : systems_)
+        s->advanceTweens(time_.deltaTime_);
+
+    // 8. lateUpdate
+    scene_->runHook(FrameHook::LateUpdate);
+    for (auto& s : systems_)
+        s->afterLateUpdate();
+
+    // 9. destruction, then a requested scene load
+    scene_->flushDestroyed();
+    if (pendingScene_) {
+        const std::string name = std::move(*pendingScene_);
+        pendingScene_.reset();
+        performSceneLoad(name);
+    }
+
+    // 10. render
+    for (auto& s : systems_)
+        s->render();
+
+    // 11. end of frame
+    routines_->resumeEndOfFrame();
+}
+
+}  // namespace engine

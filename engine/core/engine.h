@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/layer_table.h"
+#include "engine/core/random.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+/// A service that takes part in the frame at fixed points (physics, input, rendering). Each
+/// hook runs at the step of Engine::tick named in its comment.
+class EngineSystem {
+  public:
+    virtual ~EngineSystem() = default;
+    /// Step 3, after fixedUpdate of every component, once per fixed step.
+    virtual void afterFixedUpdate(float /*fixedDt*/) {}
+    /// Step 4: input events.
+    virtual void processInput() {}
+    /// Step 7: tweens.
+    virtual void advanceTweens(float /*dt*/) {}
+    /// Step 8, after lateUpdate of every component.
+    virtual void afterLateUpdate() {}
+    /// Step 10.
+    virtual void render() {}
+    /// Right after the scene's objects were all torn down for a scene load.
+    virtual void onSceneUnloaded() {}
+};
+
+/// The frame loop and the services every component reaches through it.
+class Engine {
+  public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Scene& scene() { return *scene_; }
+    const Time& time() const { return time_; }
+    Time& mutableTime() { return time_; }
+    Random& random() { return random_; }
+    RoutineScheduler& routines() { return *routines_; }
+    LayerTable& layers() { return layers_; }
+
+    /// Screen size in pixels (portrait 1080 x 1920 unless the command line says otherwise).
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void setScreenSize(int width, int height);
+
+    /// Adds a service; the engine keeps it for its whole life. Systems run in the order added.
+    template <class T>
+    T& addSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class T>
+    T* findSystem() const {
+        for (const auto& s : systems_)
+            if (T* t = dynamic_cast<T*>(s.get()))
+                return t;
+        return nullptr;
+    }
+
+    /// Builds a scene by name into the (empty) scene; set by whoever owns the content.
+    using SceneLoader = std::function<void(Scene&, const std::string& name)>;
+    void setSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
+    /// Asks for a scene load; it happens at the end of the current frame (step 9): every object
+    /// is destroyed, then the named scene is instantiated. Statics survive.
+    void loadScene(std::string name);
+    /// Loads a scene now, outside the frame loop (start-up).
+    void loadSceneNow(const std::string& name);
+    const std::string& currentSceneName() const { return currentSceneName_; }
+    /// Scene loads completed so far.
+    int sceneLoadCount() const { return sceneLoadCount_; }
+
+    /// One frame of `dt` seconds, in this order:
+    ///  1 time (dt capped at 1/3 s)  2 start  3 fixed steps of 0.02 s (start, fixedUpdate,
+    ///  physics)  4 input  5 update  6 routines  7 tweens  8 lateUpdate  9 destruction and scene
+    ///  load  10 render  11 end-of-frame routines.
+    void tick(float dt);
+
+  private:
+    void performSceneLoad(const std::string& name);
+
+    Time time_;
+    Random random_;
+    LayerTable layers_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    SceneLoader sceneLoader_;
+    std::optional<std::string> pendingScene_;
+    std::string currentSceneName_;
+    int sceneLoadCount_ = 0;
+    double fixedAccumulator_ = 0.0;
+    int screenWidth_ = 1080;
+    int screenHeight_ = 1920;
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/core/object.h"
+
+namespace engine {
+
+Object::~Object() {
+    invalidateRefs();
+}
+
+RefSlot* Object::refSlot() {
+    if (invalidated_)
+        return nullptr;
+    if (!slot_) {
+        slot_ = new RefSlot{this, 1};
+    }
+    return slot_;
+}
+
+void Object::invalidateRefs() {
+    invalidated_ = true;
+    if (!slot_)
+        return;
+    slot_->target = nullptr;
+    if (--slot_->holders == 0)
+        delete slot_;
+    slot_ = nullptr;
+}
+
+}  // namespace engine

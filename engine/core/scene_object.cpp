@@ -1,0 +1,60 @@
+#include "engine/core/scene_object.h"
+
+#include "engine/core/scene.h"
+
+namespace engine {
+
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(&scene), node_(*this), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::setLayer(int layer) {
+    if (layer >= 0 && layer < LayerTable::kLayerCount)
+        layer_ = layer;
+}
+
+bool SceneObject::activeInHierarchy() const {
+    for (const Node* n = &node_; n; n = n->parent())
+        if (!n->sceneObject().activeSelf_)
+            return false;
+    return true;
+}
+
+void SceneObject::setActive(bool active) {
+    if (activeSelf_ == active)
+        return;
+    activeSelf_ = active;
+    scene_->refreshActivation(*this);
+}
+
+Component& SceneObject::addComponent(std::unique_ptr<Component> component, unsigned frameHookMask) {
+    Component& c = *component;
+    c.owner_ = this;
+    c.hookMask_ = frameHookMask;
+    components_.push_back(std::move(component));
+    scene_->registerComponent(c);
+    return c;
+}
+
+bool SceneObject::sendMessageUpwards(std::string_view name, const std::any& arg) {
+    bool handled = false;
+    // Handles, since a handler may destroy what the message travels through.
+    Ref<SceneObject> current(this);
+    while (current) {
+        std::vector<Ref<Component>> targets;
+        for (const auto& c : current->components_)
+            if (!c->destroying_)
+                targets.emplace_back(c.get());
+        for (auto& t : targets)
+            if (t && t->onMessage(name, arg))
+                handled = true;
+        if (!current)
+            break;
+        Node* parent = current->node_.parent();
+        current = parent ? Ref<SceneObject>(&parent->sceneObject()) : Ref<SceneObject>();
+    }
+    return handled;
+}
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <any>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/node.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Scene;
+
+/// An object of the scene hierarchy: name, tag, layer, active flag, one node and its components.
+/// Created and owned by `Scene`.
+class SceneObject : public Object {
+  public:
+    SceneObject(Scene& scene, std::string name);
+    ~SceneObject() override;
+
+    Scene& scene() const { return *scene_; }
+    Node& node() { return node_; }
+    const Node& node() const { return node_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    /// Layer number 0..31 (see LayerTable).
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+
+    bool activeSelf() const { return activeSelf_; }
+    /// Active itself and every ancestor active.
+    bool activeInHierarchy() const;
+    /// Runs onDisable (and stops owned routines) on every component that leaves the active
+    /// hierarchy, or awake (if pending) and onEnable on every one that joins it.
+    void setActive(bool active);
+    /// True from the moment destroy() is asked for this object or an ancestor.
+    bool isDestroying() const { return destroying_; }
+
+    /// Adds a component; on an active object it is awake and enabled inside this call.
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        addComponent(std::move(c), frameHookMaskOf<T>());
+        return ref;
+    }
+    Component& addComponent(std::unique_ptr<Component> component, unsigned frameHookMask);
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// First component of type T on this object (not being destroyed), or nullptr.
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (!c->destroying_)
+                if (T* t = dynamic_cast<T*>(c.get()))
+                    return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (!c->destroying_)
+                if (T* t = dynamic_cast<T*>(c.get()))
+                    out.push_back(t);
+        return out;
+    }
+    /// This object, then its descendants depth first in child order; inactive objects are
+    /// skipped (with their sub-trees) unless `includeInactive`.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        T* found = nullptr;
+        visit(includeInactive, [&](const SceneObject& o) {
+            found = o.getComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        visit(includeInactive, [&](const SceneObject& o) {
+            for (T* t : o.getComponents<T>())
+                out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    /// This object, then its ancestors nearest first; inactive ones skipped unless asked.
+    template <class T>
+    T* getComponentInParent(bool includeInactive = false) const {
+        for (const Node* n = &node_; n; n = n->parent()) {
+            const SceneObject& o = n->sceneObject();
+            if (!includeInactive && !o.activeInHierarchy())
+                continue;
+            if (T* t = o.getComponent<T>())
+                return t;
+        }
+        return nullptr;
+    }
+
+    /// Calls onMessage(name, arg) on every component of this object and of each ancestor;
+    /// true when at least one handled it.
+    bool sendMessageUpwards(std::string_view name, const std::any& arg = {});
+
+  private:
+    friend class Scene;
+    friend class Node;
+    friend class Component;
+
+    /// Pre-order walk of this sub-tree; `fn` returns false to stop.
+    template <class Fn>
+    bool visit(bool includeInactive, Fn&& fn) const {
+        if (destroying_)
+            return true;
+        if (!includeInactive && !activeInHierarchy())
+            return true;
+        if (!fn(*this))
+            return false;
+        for (Node* child : node_.children())
+            if (!child->sceneObject().visit(includeInactive, fn))
+                return false;
+        return true;
+    }
+
+    Scene* scene_;
+    Node node_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroying_ = false;
+    bool constructing_ = false;  // inside instantiate: hooks wait until the tree is complete
+    std::size_t storageIndex_ = 0;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine
