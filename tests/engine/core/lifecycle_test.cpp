@@ -11,9 +11,9 @@ namespace {
 
 class LifecycleTest : public ::testing::Test {
   protected:
+    std::vector<std::string> log;  // outlives the engine, whose teardown still logs
     Engine engine;
     Scene& scene = engine.scene();
-    std::vector<std::string> log;
 
     Probe& probe(SceneObject& o, const std::string& label) {
         return o.addComponent<Probe>(log, label);

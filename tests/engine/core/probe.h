@@ -32,8 +32,9 @@ class Probe : public Component {
   private:
     void hook(const char* name, const std::function<void()>& action) {
         log_.push_back(label_ + ":" + name);
-        if (action)
-            action();
+        // A copy, so the action may clear or replace itself while it runs.
+        if (auto run = action)
+            run();
     }
     std::vector<std::string>& log_;
     std::string label_;
