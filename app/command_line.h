@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// Which doorway the built-in player drags toward.
+enum class AutoplayPolicy {
+    Better,  ///< the side that leaves the runner with better goods
+    Worse,   ///< the other side, to exercise losing runs
+    Random,  ///< either, from the run's seeded random stream
+};
+
+/// Window or offscreen size in pixels; portrait phone size unless told otherwise.
+struct ScreenSize {
+    int width = 1080;
+    int height = 1920;
+    friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
+};
+
+/// One `--screenshot FILE@SECONDS`: save a frame to `file` once `seconds` of game time passed.
+struct ScreenshotRequest {
+    std::filesystem::path file;
+    double seconds = 0.0;
+    friend bool operator==(const ScreenshotRequest&, const ScreenshotRequest&) = default;
+};
+
+/// What `hammer-run` was asked to do. Empty optionals mean "not given": the caller picks the
+/// default (the user's data folder, an endless run, a seed from the clock, ...).
+struct Options {
+    bool headless = false;
+    /// Set when a built-in player plays instead of a person.
+    std::optional<AutoplayPolicy> autoplay;
+    /// Stop after this many levels (at least 1).
+    std::optional<int> levels;
+    /// Stop after this many seconds of game time (0 or more).
+    std::optional<double> seconds;
+    std::optional<uint64_t> seed;
+    /// Settings store and analytics file live here.
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> contentDir;
+    ScreenSize screen;
+    /// Recorded finger events to replay.
+    std::optional<std::filesystem::path> inputFile;
+    /// In the order given; the flag may repeat.
+    std::vector<ScreenshotRequest> screenshots;
+    /// Machine-readable game events, one JSON object per line.
+    std::optional<std::filesystem::path> eventsFile;
+    friend bool operator==(const Options&, const Options&) = default;
+};
+
+/// The outcome of reading the command line. When `help` is set the caller prints `helpText()`
+/// and exits 0; otherwise a non-empty `error` (one line, naming the flag) means print it on
+/// stderr and exit 2; otherwise run with `options`.
+struct ParseResult {
+    Options options;
+    std::string error;
+    bool help = false;
+    bool ok() const { return error.empty(); }
+};
+
+/// Reads `args`, the arguments after the program name. Both `--flag value` and `--flag=value`
+/// work; a flag given twice keeps its last value, so wrapper scripts can put defaults first.
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+/// Same, straight from `main`'s arguments (argv[0] is the program name and is skipped).
+ParseResult parseCommandLine(int argc, char** argv);
+
+/// Usage line and one line per flag, ending in a newline.
+std::string helpText();
+
+}  // namespace app

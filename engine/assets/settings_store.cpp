@@ -1,0 +1,309 @@
+#include "engine/assets/settings_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kFileName = "settings.json";
+constexpr const char* kTempSuffix = ".tmp";
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+std::string errnoText(int error) {
+    return std::generic_category().message(error);
+}
+
+// A key can hold any characters; printing it as a JSON string keeps the warning on one line.
+std::string keyText(const std::string& key) {
+    return json(key).dump();
+}
+
+// Fills `out` from the file's bytes; returns what is wrong with them, or "" when they are fine.
+std::string parseValues(const std::string& bytes,
+                        std::map<std::string, int32_t, std::less<>>& out) {
+    if (bytes.empty()) {
+        return "is empty";
+    }
+    json document;
+    try {
+        document = json::parse(bytes);
+    } catch (const json::parse_error& error) {
+        return "is not JSON (syntax error at byte " + std::to_string(error.byte) + ")";
+    }
+    if (!document.is_object()) {
+        return "is not a JSON object";
+    }
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    for (const auto& [key, value] : document.items()) {
+        if (value.is_number_unsigned()) {
+            const auto number = value.get<uint64_t>();
+            if (number > static_cast<uint64_t>(kMax)) {
+                return "holds " + keyText(key) + ": " + value.dump() + ", outside the 32-bit range";
+            }
+            out.emplace(key, static_cast<int32_t>(number));
+        } else if (value.is_number_integer()) {
+            const auto number = value.get<int64_t>();
+            if (number < kMin || number > kMax) {
+                return "holds " + keyText(key) + ": " + value.dump() + ", outside the 32-bit range";
+            }
+            out.emplace(key, static_cast<int32_t>(number));
+        } else {
+            return "holds " + keyText(key) + ": " + value.dump() + ", which is not an integer";
+        }
+    }
+    return "";
+}
+
+// Plain POSIX reads, so a folder or an unreadable file reports its real errno.
+bool readBytes(const fs::path& path, std::string& out, int& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0) {
+            break;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            ::close(fd);
+            return false;
+        }
+        out.append(chunk, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// Makes the rename itself durable. Some file systems refuse fsync on a folder; the data is
+// already in place by then, so that is not worth a warning.
+void syncFolder(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Replaces `file` with `bytes` so that readers see the old or the new content, never a part.
+// Returns what went wrong, or "" on success; the old file is untouched on failure.
+std::string replaceAtomically(const fs::path& dir, const fs::path& file, std::string_view bytes) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        return "cannot create folder " + quoted(dir) + ": " + ec.message();
+    }
+    fs::path temp = file;
+    temp += kTempSuffix;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return "cannot open " + quoted(temp) + ": " + errnoText(errno);
+    }
+    std::string problem;
+    if (!writeAll(fd, bytes)) {
+        problem = "cannot write " + quoted(temp) + ": " + errnoText(errno);
+    } else if (::fsync(fd) != 0) {
+        problem = "cannot flush " + quoted(temp) + ": " + errnoText(errno);
+    }
+    if (::close(fd) != 0 && problem.empty()) {
+        problem = "cannot close " + quoted(temp) + ": " + errnoText(errno);
+    }
+    if (problem.empty() && ::rename(temp.c_str(), file.c_str()) != 0) {
+        problem = "cannot rename " + quoted(temp) + ": " + errnoText(errno);
+    }
+    if (!problem.empty()) {
+        ::unlink(temp.c_str());
+        return problem;
+    }
+    syncFolder(dir);
+    return "";
+}
+
+// `settings.json.corrupt-<unix seconds>`, with `-<n>` added when that name is taken, so an
+// earlier damaged file is never overwritten.
+fs::path freeCorruptName(const fs::path& file) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    fs::path base = file;
+    base += ".corrupt-" + std::to_string(seconds);
+    fs::path candidate = base;
+    // Stops on an error too (type none), and lets the rename report it.
+    const auto taken = [](const fs::path& path) {
+        std::error_code ec;
+        const fs::file_type type = fs::symlink_status(path, ec).type();
+        return type != fs::file_type::not_found && type != fs::file_type::none;
+    };
+    for (int counter = 1; taken(candidate); ++counter) {
+        candidate = base;
+        candidate += "-" + std::to_string(counter);
+    }
+    return candidate;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path dataDir)
+    : SettingsStore(std::move(dataDir), std::cerr) {}
+
+SettingsStore::SettingsStore(std::filesystem::path dataDir, std::ostream& warnings)
+    : dir_(std::move(dataDir)), file_(dir_ / kFileName), warnings_(&warnings) {
+    load();
+}
+
+int32_t SettingsStore::getInt(std::string_view key, int32_t defaultValue) const {
+    const auto found = values_.find(key);
+    return found == values_.end() ? defaultValue : found->second;
+}
+
+void SettingsStore::setInt(std::string_view key, int32_t value) {
+    const auto found = values_.find(key);
+    if (found != values_.end() && found->second == value && !unsaved_) {
+        return;
+    }
+    if (found != values_.end()) {
+        found->second = value;
+    } else {
+        values_.emplace(std::string(key), value);
+    }
+    save();
+}
+
+bool SettingsStore::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+void SettingsStore::deleteKey(std::string_view key) {
+    const auto found = values_.find(key);
+    if (found == values_.end()) {
+        return;
+    }
+    values_.erase(found);
+    save();
+}
+
+void SettingsStore::deleteAll() {
+    values_.clear();
+    save();
+}
+
+bool SettingsStore::save() {
+    std::string problem;
+    if (keepDamagedFile_) {
+        problem = "the damaged file there could not be moved aside";
+    } else {
+        // Built as an object from the start, so an empty store is written as {} rather than null.
+        json document = json::object();
+        for (const auto& [key, value] : values_) {
+            document[key] = value;
+        }
+        problem = replaceAtomically(dir_, file_, document.dump(2) + "\n");
+    }
+    if (problem.empty()) {
+        unsaved_ = false;
+        failureReported_ = false;
+        return true;
+    }
+    unsaved_ = true;
+    if (!failureReported_) {
+        failureReported_ = true;
+        warn("cannot save settings to " + quoted(file_) + " (" + problem +
+             "); keeping changes in memory");
+    }
+    return false;
+}
+
+std::filesystem::path SettingsStore::defaultDataDir() {
+    // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && fs::path(xdg).is_absolute()) {
+        return fs::path(xdg) / "hammer-run";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') {
+        return fs::path(home) / ".local" / "share" / "hammer-run";
+    }
+    return fs::path(".") / "hammer-run-data";
+}
+
+void SettingsStore::load() {
+    std::error_code ec;
+    if (fs::symlink_status(file_, ec).type() == fs::file_type::not_found) {
+        return;  // First run. A leftover .tmp from an interrupted write is simply overwritten.
+    }
+    std::string bytes;
+    int error = 0;
+    if (!readBytes(file_, bytes, error)) {
+        moveAside("cannot be read (" + errnoText(error) + ")");
+        return;
+    }
+    Values parsed;
+    const std::string problem = parseValues(bytes, parsed);
+    if (!problem.empty()) {
+        moveAside(problem);
+        return;
+    }
+    values_ = std::move(parsed);
+}
+
+void SettingsStore::moveAside(const std::string& problem) {
+    const fs::path aside = freeCorruptName(file_);
+    std::error_code ec;
+    fs::rename(file_, aside, ec);
+    if (ec) {
+        keepDamagedFile_ = true;
+        warn("settings file " + quoted(file_) + " " + problem + " and cannot be moved aside (" +
+             ec.message() + "); starting from defaults without saving");
+        return;
+    }
+    syncFolder(dir_);
+    warn("settings file " + quoted(file_) + " " + problem + "; moved it to " + quoted(aside) +
+         " and started from defaults");
+}
+
+void SettingsStore::warn(const std::string& line) {
+    *warnings_ << "warning: " << line << '\n';
+}
+
+}  // namespace engine

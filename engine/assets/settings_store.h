@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// The platform's persistent store of 32-bit integers by key: the player's profile (gold, level
+/// ids) lives here. Backed by one flat JSON object in `DIR/settings.json`. Every change is
+/// written through at once and the file is replaced atomically, so a crash or power cut leaves
+/// either the old file or the new one, never a torn mix.
+///
+/// A write that fails never throws: the value stays in memory, the old file stays as it was, and
+/// one warning line goes to the warnings stream. A damaged file is moved aside (never deleted)
+/// and the store starts from defaults, so a bad file cannot stop the game from starting.
+class SettingsStore {
+  public:
+    /// Loads `dataDir/settings.json` if present; warnings go to stderr.
+    explicit SettingsStore(std::filesystem::path dataDir);
+    /// As above, with warnings (one line each) going to `warnings`, which must outlive the store.
+    SettingsStore(std::filesystem::path dataDir, std::ostream& warnings);
+
+    // Two stores over one file would overwrite each other's changes.
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+    SettingsStore(SettingsStore&&) = default;
+    SettingsStore& operator=(SettingsStore&&) = default;
+
+    /// The value stored under `key`, or `defaultValue` when there is none.
+    int32_t getInt(std::string_view key, int32_t defaultValue = 0) const;
+    /// Stores `value` under `key` and writes the file now.
+    void setInt(std::string_view key, int32_t value);
+    /// True when a value is stored under `key`.
+    bool hasKey(std::string_view key) const;
+    /// Forgets `key` (no effect if absent) and writes the file now.
+    void deleteKey(std::string_view key);
+    /// Forgets every key and writes the (now empty) file now.
+    void deleteAll();
+    /// Writes every value to disk now. False (after one warning line) if that failed; the values
+    /// stay in memory and the next change tries again.
+    bool save();
+
+    /// `DIR/settings.json`.
+    const std::filesystem::path& filePath() const { return file_; }
+
+    /// The user's data folder: `$XDG_DATA_HOME/hammer-run`, else `$HOME/.local/share/hammer-run`,
+    /// else `./hammer-run-data`.
+    static std::filesystem::path defaultDataDir();
+
+  private:
+    using Values = std::map<std::string, int32_t, std::less<>>;
+
+    void load();
+    void moveAside(const std::string& problem);
+    void warn(const std::string& line);
+
+    std::filesystem::path dir_;
+    std::filesystem::path file_;
+    std::ostream* warnings_;
+    Values values_;
+    // Memory holds changes the file does not, because the last write failed.
+    bool unsaved_ = false;
+    // The last write failed and was reported; later failures stay quiet until one succeeds.
+    bool failureReported_ = false;
+    // A damaged file could not be moved aside; writing would destroy it, so nothing is written.
+    bool keepDamagedFile_ = false;
+};
+
+}  // namespace engine

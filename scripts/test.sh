@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds (see build.sh) and runs every test; exits with ctest's status.
+# --sanitize runs them in the sanitizer build instead.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+build_dir="$root/build"
+for arg in "$@"; do
+    if [[ "$arg" == --sanitize ]]; then
+        build_dir="$root/build-sanitize"
+    fi
+done
+
+"$root/scripts/build.sh" "$@"
+exec ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
