@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+/// The machine-readable record of a run (`--events FILE`): one JSON object per line, each with
+/// "t" (game seconds), "frame" and "type" plus the event's own fields. Every line is flushed as
+/// it is written, so a run that is killed keeps what happened up to then. Without a file every
+/// write is a no-op, so game code can report events unconditionally.
+class EventLog : public EngineSystem {
+  public:
+    EventLog(const Engine& engine, const std::filesystem::path& file);
+    /// A log that writes nowhere.
+    explicit EventLog(const Engine& engine);
+    ~EventLog() override;
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
+    /// False when a file was asked for but could not be opened; `error()` says why.
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    bool isRecording() const { return file_ != nullptr; }
+
+    /// Writes {"t":..,"frame":..,"type":type, ...fields}; `fields` must be an object or null.
+    void write(std::string_view type, const nlohmann::json& fields = nullptr);
+    /// Lines written so far.
+    std::size_t lineCount() const { return lines_; }
+
+    /// The engine's log, or nullptr when none was added.
+    static EventLog* of(const Engine& engine) { return engine.findSystem<EventLog>(); }
+
+  private:
+    const Engine& engine_;
+    std::FILE* file_ = nullptr;
+    std::string error_;
+    std::size_t lines_ = 0;
+};
+
+}  // namespace engine
