@@ -1,0 +1,91 @@
+#include "app/game_app.h"
+
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <ostream>
+
+#include "engine/assets/component_registry.h"
+#include "engine/assets/content_error.h"
+#include "engine/assets/content_library.h"
+#include "engine/assets/open_content.h"
+#include "engine/assets/settings_service.h"
+#include "engine/core/engine.h"
+#include "engine/kits/event_log.h"
+#include "engine/tween/tween_manager.h"
+#include "game/register_components.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kFirstScene = "GameScene";
+
+std::uint64_t seedFor(const Options& options) {
+    if (options.seed)
+        return *options.seed;
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+
+int runGame(const Options& options, std::ostream& err) {
+    const std::filesystem::path contentDir = options.contentDir.value_or("content");
+    std::error_code ec;
+    if (!std::filesystem::is_directory(contentDir, ec)) {
+        err << "hammer-run: content folder '" << contentDir.string() << "' does not exist\n";
+        return kExitUsage;
+    }
+    const std::filesystem::path dataDir =
+        options.dataDir.value_or(engine::SettingsStore::defaultDataDir());
+
+    engine::Engine engine;
+    engine.setScreenSize(options.screen.width, options.screen.height);
+    engine.random().seed(seedFor(options));
+
+    auto& events =
+        options.eventsFile
+            ? engine.addSystem(std::make_unique<engine::EventLog>(engine, *options.eventsFile))
+            : engine.addSystem(std::make_unique<engine::EventLog>(engine));
+    if (!events.ok()) {
+        err << "hammer-run: " << events.error() << "\n";
+        return kExitUsage;
+    }
+    auto& settings = engine.addSystem(std::make_unique<engine::SettingsService>(dataDir));
+    engine::TweenManager::of(engine);
+
+    engine::ComponentRegistry registry;
+    game::registerComponents(registry);
+    engine::ContentLibrary library(contentDir);
+    try {
+        engine::openContent(engine, library, registry);
+        engine.loadSceneNow(kFirstScene);
+    } catch (const engine::ContentError& e) {
+        err << "hammer-run: " << e.what() << "\n";
+        return kExitUsage;
+    }
+
+    if (!options.headless) {
+        err << "hammer-run: no window backend yet; running headless\n";
+    }
+    const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
+    const auto frames = static_cast<long long>(std::llround(seconds / kHeadlessFrameSeconds));
+    try {
+        for (long long i = 0; i < frames; ++i)
+            engine.tick(kHeadlessFrameSeconds);
+    } catch (const std::exception& e) {
+        err << "hammer-run: " << e.what() << "\n";
+        settings.store().save();
+        return kExitRuntimeError;
+    }
+    // The profile is written on every change; saving once more leaves the file in place even
+    // for a run that changed nothing.
+    if (!settings.store().save()) {
+        err << "hammer-run: could not write " << settings.store().filePath().string() << "\n";
+        return kExitRuntimeError;
+    }
+    return kExitOk;
+}
+
+}  // namespace app

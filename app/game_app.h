@@ -1,0 +1,23 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "app/command_line.h"
+
+namespace app {
+
+/// Exit codes of hammer-run.
+constexpr int kExitOk = 0;
+constexpr int kExitRuntimeError = 1;
+constexpr int kExitUsage = 2;  // a bad flag, or content that cannot be opened
+
+/// Headless frame length: fixed, so a run with the same seed and input repeats frame for frame.
+constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+/// How long a headless run lasts when neither --seconds nor --levels says.
+constexpr double kDefaultHeadlessSeconds = 10.0;
+
+/// Sets up the engine, its services and the content, loads "GameScene" and runs it as the
+/// options say. Errors go to `err` as one line each; returns the process exit code.
+int runGame(const Options& options, std::ostream& err);
+
+}  // namespace app
