@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/kits/analytics.h"
+
+namespace engine {
+namespace {
+
+TEST(AnalyticsTest, JsonLinesHaveTheFixedShape) {
+    const struct {
+        AnalyticsEvent event;
+        const char* line;
+    } cases[] = {
+        {{AnalyticsEvent::Kind::LevelStarted, "0", false, 0},
+         R"({"event":"level_started","level":"0"})"},
+        {{AnalyticsEvent::Kind::LevelFinished, "0", true, 3},
+         R"({"event":"level_finished","completed":true,"score":3,"level":"0"})"},
+        {{AnalyticsEvent::Kind::LevelFinished, "12", false, 0},
+         R"({"event":"level_finished","completed":false,"score":0,"level":"12"})"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toJsonLine(c.event), c.line);
+}
+
+TEST(AnalyticsTest, FileSinkAppendsAndMakesTheFolder) {
+    const auto dir = std::filesystem::temp_directory_path() / "hr_analytics_test";
+    std::filesystem::remove_all(dir);
+    Engine engine;
+    auto& analytics = engine.addSystem(std::make_unique<Analytics>(
+        std::make_unique<JsonLinesAnalyticsSink>(dir / "analytics.jsonl")));
+    EXPECT_EQ(Analytics::of(engine), &analytics);
+    analytics.levelStarted("4");
+    analytics.levelFinished(false, 2, "4");
+    std::ifstream in(dir / "analytics.jsonl");
+    std::string a, b, c;
+    std::getline(in, a);
+    std::getline(in, b);
+    EXPECT_EQ(a, R"({"event":"level_started","level":"4"})");
+    EXPECT_EQ(b, R"({"event":"level_finished","completed":false,"score":2,"level":"4"})");
+    EXPECT_FALSE(std::getline(in, c));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AnalyticsTest, MemorySinkKeepsEvents) {
+    auto sink = std::make_unique<MemoryAnalyticsSink>();
+    MemoryAnalyticsSink& memory = *sink;
+    Analytics analytics(std::move(sink));
+    analytics.levelFinished(true, 7, "1");
+    ASSERT_EQ(memory.events.size(), 1u);
+    EXPECT_TRUE(memory.events[0].completed);
+    EXPECT_EQ(memory.events[0].score, 7);
+}
+
+}  // namespace
+}  // namespace engine
