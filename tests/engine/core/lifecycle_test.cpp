@@ -9,17 +9,7 @@ using ::testing::IsEmpty;
 namespace engine::testing {
 namespace {
 
-class LifecycleTest : public ::testing::Test {
-  protected:
-    std::vector<std::string> log;  // outlives the engine, whose teardown still logs
-    Engine engine;
-    Scene& scene = engine.scene();
-
-    Probe& probe(SceneObject& o, const std::string& label) {
-        return o.addComponent<Probe>(log, label);
-    }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
-};
+using LifecycleTest = ProbeTest;
 
 TEST_F(LifecycleTest, AddComponentToActiveObjectRunsAwakeAndEnableInsideTheCall) {
     auto& o = scene.createObject("a");

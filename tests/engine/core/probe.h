@@ -2,10 +2,14 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include "engine/core/component.h"
+
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 
 namespace engine::testing {
 
@@ -45,6 +49,19 @@ class UpdateOnly : public Component {
   public:
     int updates = 0;
     void update() override { ++updates; }
+};
+
+/// An engine with a hook log, for tests that check the order of hooks.
+class ProbeTest : public ::testing::Test {
+  protected:
+    std::vector<std::string> log;  // outlives the engine, whose teardown still logs
+    Engine engine;
+    Scene& scene = engine.scene();
+
+    Probe& probe(SceneObject& o, const std::string& label) {
+        return o.addComponent<Probe>(log, label);
+    }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
 };
 
 /// Frame time that makes exactly one fixed step per frame.
