@@ -6,15 +6,15 @@
 #include <memory>
 #include <ostream>
 
+#include "app/install_game.h"
 #include "engine/assets/component_registry.h"
-#include "engine/assets/content_error.h"
 #include "engine/assets/content_library.h"
-#include "engine/assets/open_content.h"
 #include "engine/assets/settings_service.h"
 #include "engine/core/engine.h"
+#include "engine/kits/analytics.h"
 #include "engine/kits/event_log.h"
 #include "engine/tween/tween_manager.h"
-#include "game/register_components.h"
+#include "game/flow/user_model.h"
 
 namespace app {
 
@@ -53,15 +53,26 @@ int runGame(const Options& options, std::ostream& err) {
         return kExitUsage;
     }
     auto& settings = engine.addSystem(std::make_unique<engine::SettingsService>(dataDir));
+    engine.addSystem(std::make_unique<engine::Analytics>(
+        std::make_unique<engine::JsonLinesAnalyticsSink>(dataDir / "analytics.jsonl")));
     engine::TweenManager::of(engine);
+    // The profile outlives every scene of this run and reads this run's store.
+    UserModel::Configure(&settings.store(), &engine.random());
+    UserModel::ResetInstance();
+    struct ProfileRelease {
+        ~ProfileRelease() {
+            UserModel::ResetInstance();
+            UserModel::Configure(nullptr, nullptr);
+        }
+    } profileRelease;
 
     engine::ComponentRegistry registry;
-    game::registerComponents(registry);
     engine::ContentLibrary library(contentDir);
     try {
-        engine::openContent(engine, library, registry);
+        installGame(engine, registry, library);
         engine.loadSceneNow(kFirstScene);
-    } catch (const engine::ContentError& e) {
+    } catch (const std::exception& e) {
+        // Bad or missing content, the goods table included: nothing can be played.
         err << "hammer-run: " << e.what() << "\n";
         return kExitUsage;
     }

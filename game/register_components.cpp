@@ -1,5 +1,99 @@
 #include "game/register_components.h"
 
+#include "engine/assets/component_registry.h"
+#include "game/characters/player.h"
+#include "game/course/npc.h"
+#include "game/flow/data_manager.h"
+#include "game/flow/game_controller.h"
+#include "game/props/auto_destroy.h"
+#include "game/props/auto_rotate.h"
+#include "game/props/fix_mobile_depth.h"
+#include "game/props/floating.h"
+#include "game/props/follow.h"
+#include "game/props/particle_auto_destroy.h"
+#include "game/props/particle_scale.h"
+#include "game/props/shake_camera.h"
+#include "game/ui/game_ui.h"
+#include "game/ui/guide.h"
+
 namespace game {
-void registerComponents(engine::ComponentRegistry& /*registry*/) {}
+
+namespace {
+
+void registerFlow(engine::ComponentRegistry& registry) {
+    registry.add<GameController>("GameController", [](engine::FieldTable<GameController>& f) {
+        f.field("buildingsNode", &GameController::buildingsNode);
+        f.field("player", &GameController::player);
+        f.field("canvas", &GameController::canvas);
+        f.field("guideComp", &GameController::guideComp);
+        f.field("gameUI", &GameController::gameUI);
+        f.field("isAutoLoadLevel", &GameController::isAutoLoadLevel);
+        f.field("npcAppearEffectTemplate", &GameController::npcAppearEffectTemplate);
+        f.field("LevelSucceedEffectTemplate", &GameController::LevelSucceedEffectTemplate);
+        f.field("barterGoods", &GameController::barterGoods);
+        f.field("ThornEffectTemplate", &GameController::ThornEffectTemplate);
+        f.field("PickUpGoodsEffectTemplate", &GameController::PickUpGoodsEffectTemplate);
+        f.field("TvSparkEffectTemplate", &GameController::TvSparkEffectTemplate);
+        f.field("MoneyEffectTemplate1", &GameController::MoneyEffectTemplate1);
+        f.field("MoneyEffectTemplate2", &GameController::MoneyEffectTemplate2);
+    });
+    registry.add<DataManager>("DataManager");
+}
+
+void registerCharacters(engine::ComponentRegistry& registry) {
+    registry.add<Player>("Player");
+    registry.add<Npc>("Npc");
+}
+
+void registerProps(engine::ComponentRegistry& registry) {
+    registry.add<AutoDestroy>("AutoDestroy", [](engine::FieldTable<AutoDestroy>& f) {
+        f.field("delay", &AutoDestroy::delay);
+        f.field("minX", &AutoDestroy::minX);
+        f.field("minY", &AutoDestroy::minY);
+        f.field("minZ", &AutoDestroy::minZ);
+        f.field("maxX", &AutoDestroy::maxX);
+        f.field("maxY", &AutoDestroy::maxY);
+        f.field("maxZ", &AutoDestroy::maxZ);
+    });
+    registry.add<ParticleAutoDestroy>("ParticleAutoDestroy",
+                                      [](engine::FieldTable<ParticleAutoDestroy>& f) {
+                                          f.field("duration", &ParticleAutoDestroy::duration);
+                                      });
+    registry.add<AutoRotate>("AutoRotate", [](engine::FieldTable<AutoRotate>& f) {
+        f.field("rotataSpeed", &AutoRotate::rotataSpeed);
+    });
+    registry.add<Floating>("Floating", [](engine::FieldTable<Floating>& f) {
+        f.field("offset", &Floating::offset);
+        f.field("frequency", &Floating::frequency);
+        f.field("playAwake", &Floating::playAwake);
+    });
+    registry.add<Follow>("Follow", [](engine::FieldTable<Follow>& f) {
+        f.field("target", &Follow::target);
+        f.field("offset", &Follow::offset);
+    });
+    registry.add<ParticleScale>("ParticleScale", [](engine::FieldTable<ParticleScale>& f) {
+        f.field("psScaleFloat", &ParticleScale::psScaleFloat);
+    });
+    registry.add<ShakeCamera>("ShakeCamera", [](engine::FieldTable<ShakeCamera>& f) {
+        f.field("shakeLevel", &ShakeCamera::shakeLevel);
+        f.field("setShakeTime", &ShakeCamera::setShakeTime);
+        f.field("shakeFps", &ShakeCamera::shakeFps);
+    });
+    registry.add<FixMobileDepth>("FixMobileDepth");
+}
+
+void registerUi(engine::ComponentRegistry& registry) {
+    registry.add<Guide>("Guide");
+    registry.add<GameUI>("GameUI");
+}
+
+}  // namespace
+
+void registerComponents(engine::ComponentRegistry& registry) {
+    registerFlow(registry);
+    registerCharacters(registry);
+    registerProps(registry);
+    registerUi(registry);
+}
+
 }  // namespace game

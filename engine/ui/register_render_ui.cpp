@@ -10,7 +10,9 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_loaders.h"
+#include "engine/render/text_mesh.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -50,6 +52,54 @@ void registerEnums(ComponentRegistry& r) {
                                          {"LowerLeft", TextAnchor::LowerLeft},
                                          {"LowerCenter", TextAnchor::LowerCenter},
                                          {"LowerRight", TextAnchor::LowerRight}});
+    r.addEnum<ParticleStopAction>("ParticleStopAction",
+                                  {{"None", ParticleStopAction::None},
+                                   {"Disable", ParticleStopAction::Disable},
+                                   {"Destroy", ParticleStopAction::Destroy},
+                                   {"Callback", ParticleStopAction::Callback}});
+    r.addEnum<ParticleScalingMode>("ParticleScalingMode",
+                                   {{"Hierarchy", ParticleScalingMode::Hierarchy},
+                                    {"Local", ParticleScalingMode::Local},
+                                    {"Shape", ParticleScalingMode::Shape}});
+    r.addEnum<ParticleSimulationSpace>(
+        "ParticleSimulationSpace",
+        {{"Local", ParticleSimulationSpace::Local}, {"World", ParticleSimulationSpace::World}});
+}
+
+void registerTextMesh(ComponentRegistry& r) {
+    r.addEnum<TextMesh::Anchor>("TextMeshAnchor", {{"UpperLeft", TextMesh::Anchor::UpperLeft},
+                                                   {"UpperCenter", TextMesh::Anchor::UpperCenter},
+                                                   {"MiddleCenter", TextMesh::Anchor::MiddleCenter},
+                                                   {"LowerCenter", TextMesh::Anchor::LowerCenter}});
+    r.add<TextMesh>("TextMesh", [](FieldTable<TextMesh>& f) {
+        f.field("text", &TextMesh::text);
+        f.field("font", &TextMesh::font);
+        f.field("fontSize", &TextMesh::fontSize);
+        f.field("characterSize", &TextMesh::characterSize);
+        f.field("color", &TextMesh::color);
+        f.field("anchor", &TextMesh::anchor);
+    });
+}
+
+void registerParticles(ComponentRegistry& r) {
+    r.add<ParticleSystem>("ParticleSystem", [](FieldTable<ParticleSystem>& f) {
+        f.field("duration", &ParticleSystem::duration);
+        f.field("looping", &ParticleSystem::looping);
+        f.field("playOnAwake", &ParticleSystem::playOnAwake);
+        f.field("startLifetime", &ParticleSystem::startLifetime);
+        f.field("startSpeed", &ParticleSystem::startSpeed);
+        f.field("startSize", &ParticleSystem::startSize);
+        f.field("startColor", &ParticleSystem::startColor);
+        f.field("endColor", &ParticleSystem::endColor);
+        f.field("gravityModifier", &ParticleSystem::gravityModifier);
+        f.field("simulationSpace", &ParticleSystem::simulationSpace);
+        f.field("scalingMode", &ParticleSystem::scalingMode);
+        f.field("stopAction", &ParticleSystem::stopAction);
+        f.field("rateOverTime", &ParticleSystem::rateOverTime);
+        f.field("burstCount", &ParticleSystem::burstCount);
+        f.field("maxParticles", &ParticleSystem::maxParticles);
+        f.field("coneAngle", &ParticleSystem::coneAngle);
+    });
 }
 
 void registerRender(ComponentRegistry& r) {
@@ -146,6 +196,8 @@ void registerUi(ComponentRegistry& r) {
 void registerRenderAndUiComponents(ComponentRegistry& registry) {
     registerEnums(registry);
     registerRender(registry);
+    registerParticles(registry);
+    registerTextMesh(registry);
     registerUi(registry);
 }
 

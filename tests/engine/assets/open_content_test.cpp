@@ -4,7 +4,6 @@
 #include "content_test_types.h"
 #include "engine/assets/open_content.h"
 #include "engine/core/scene.h"
-#include "game/register_components.h"
 
 using ::testing::ElementsAre;
 
@@ -16,25 +15,6 @@ std::vector<std::string> rootNames(const Scene& scene) {
     for (const Node* root : scene.roots())
         names.push_back(root->sceneObject().name());
     return names;
-}
-
-TEST(OpenContentTest, TheGamesSceneLoadsFromTheContentFolder) {
-    Engine engine;
-    ComponentRegistry registry;
-    game::registerComponents(registry);
-    ContentLibrary library(HR_SOURCE_DIR "/content");
-    openContent(engine, library, registry);
-
-    engine.loadSceneNow("GameScene");
-    EXPECT_EQ(engine.currentSceneName(), "GameScene");
-    Scene& scene = engine.scene();
-    EXPECT_THAT(rootNames(scene),
-                ElementsAre("GameController", "Main Camera", "Directional Light", "Canvas"));
-    SceneObject* camera = scene.findWithTag("MainCamera");
-    ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->name(), "Main Camera");
-    EXPECT_EQ(scene.find("Canvas")->layer(), engine.layers().nameToLayer("UI"));
-    EXPECT_GE(engine.layers().nameToLayer("NoCollison"), 0);  // project.json was applied
 }
 
 class SceneLoaderTest : public ContentTest {

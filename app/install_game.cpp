@@ -1,0 +1,25 @@
+#include "app/install_game.h"
+
+#include <memory>
+
+#include "engine/assets/component_registry.h"
+#include "engine/assets/content_library.h"
+#include "engine/assets/content_service.h"
+#include "engine/assets/open_content.h"
+#include "engine/core/engine.h"
+#include "engine/ui/register_render_ui.h"
+#include "game/register_components.h"
+
+namespace app {
+
+void installGame(engine::Engine& engine, engine::ComponentRegistry& registry,
+                 engine::ContentLibrary& library) {
+    engine::registerRenderAndUiComponents(registry);
+    game::registerComponents(registry);
+    engine::addRenderAndUiLoaders(library);
+    engine::openContent(engine, library, registry);
+    if (!engine::ContentService::of(engine))
+        engine.addSystem(std::make_unique<engine::ContentService>(library));
+}
+
+}  // namespace app

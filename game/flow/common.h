@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Component;
+class Material;
+class Node;
+class SceneObject;
+}  // namespace engine
+
+/// The four modes of the standard lit shader.
+enum class RenderingMode : int { Opaque = 0, Cutout = 1, Fade = 2, Transparent = 3 };
+
+/// Scene-tree helpers shared by the whole game.
+struct Common {
+    /// A node anywhere below `root` by name (or a "a/b" path of direct children): the direct
+    /// children are compared first, then each child's sub-tree in child order. Never `root`.
+    static engine::Node* seekChildByName(engine::Node* root, std::string_view name);
+    /// The direct children of `root`, or nothing when it has none.
+    static std::optional<std::vector<engine::Node*>> getChilds(engine::Node* root);
+    /// Gives `obj` the named layer; with `isChangeChildren`, its whole sub-tree too.
+    static void SetLayer(engine::SceneObject& obj, std::string_view layerName,
+                         bool isChangeChildren);
+    /// Sets the blend, depth-write, keyword, tag and queue properties of the standard lit shader
+    /// for `blendMode`; a number outside the four modes sets only "_Mode".
+    static void SetRenderingMode(engine::Material& material, RenderingMode blendMode);
+};
+
+struct NodeExtensions {
+    /// The same search as Common::seekChildByName.
+    static engine::Node* GetChildByName(engine::Node* root, std::string_view name);
+};
+
+struct TimingExtensions {
+    /// Runs `onFinished` once after `seconds` of game time, as a routine of `owner`: never inside
+    /// this call (0 s means the next frame), and never if the owner's object is destroyed or
+    /// deactivated first.
+    static void Delay(engine::Component& owner, float seconds, std::function<void()> onFinished);
+};

@@ -1,0 +1,19 @@
+#include "game/flow/data_manager.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+std::int32_t clampToInt32(long long v) {
+    return static_cast<std::int32_t>(std::clamp<long long>(
+        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+}  // namespace
+
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
+    return clampToInt32(static_cast<long long>(a) + b);
+}
+
+std::int32_t SaturatingMul(std::int32_t a, std::int32_t b) {
+    return clampToInt32(static_cast<long long>(a) * b);
+}

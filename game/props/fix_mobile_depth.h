@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/core/component.h"
+
+/// Makes its camera render a depth texture too, so shaders can read the scene's depth.
+class FixMobileDepth : public engine::Component {
+  public:
+    void awake() override;
+};

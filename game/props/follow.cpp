@@ -1,0 +1,6 @@
+#include "game/props/follow.h"
+
+void Follow::fixedUpdate() {
+    if (target)
+        node().setPosition(target->position() + offset);
+}
