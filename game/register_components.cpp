@@ -13,8 +13,11 @@
 #include "game/props/particle_auto_destroy.h"
 #include "game/props/particle_scale.h"
 #include "game/props/shake_camera.h"
+#include "game/ui/count_down.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/guide.h"
+#include "game/ui/rank_list.h"
+#include "game/ui/user.h"
 
 namespace game {
 
@@ -83,8 +86,27 @@ void registerProps(engine::ComponentRegistry& registry) {
 }
 
 void registerUi(engine::ComponentRegistry& registry) {
-    registry.add<Guide>("Guide");
-    registry.add<GameUI>("GameUI");
+    registry.addEnum<GuideType>(
+        "GuideType",
+        {{"Slide", GuideType::Slide}, {"Hold", GuideType::Hold}, {"Joy", GuideType::Joy}});
+    registry.add<Guide>("Guide", [](engine::FieldTable<Guide>& f) {
+        f.field("navImage", &Guide::navImage);
+        f.field("fingerImage", &Guide::fingerImage);
+        f.field("guideType", &Guide::guideType);
+    });
+    registry.add<GameUI>("GameUI", [](engine::FieldTable<GameUI>& f) {
+        f.field("startButton", &GameUI::startButton);
+        f.field("LevelText", &GameUI::LevelText);
+        f.field("tipsTemplate", &GameUI::tipsTemplate);
+        f.field("nameTemplate", &GameUI::nameTemplate);
+    });
+    registry.add<User>("User",
+                       [](engine::FieldTable<User>& f) { f.field("goldText", &User::goldText); });
+    registry.add<CountDown>(
+        "CountDown", [](engine::FieldTable<CountDown>& f) { f.field("ui", &CountDown::ui); });
+    registry.add<RankList>("RankList", [](engine::FieldTable<RankList>& f) {
+        f.field("rankWaitTime", &RankList::rankWaitTime);
+    });
 }
 
 }  // namespace
