@@ -17,8 +17,7 @@ struct GameRun {
 };
 
 // Runs the built game with `args` from the repo root; stderr is kept for the checks.
-GameRun runGame(const std::string& args) {
-    const fs::path errFile = fs::temp_directory_path() / "hr_exe_test_stderr.txt";
+GameRun runGame(const std::string& args, const fs::path& errFile) {
     const std::string cmd = std::string("cd '") + HR_SOURCE_DIR + "' && '" + HR_BINARY_DIR +
                             "/hammer-run' " + args + " >/dev/null 2>'" + errFile.string() + "'";
     const int status = std::system(cmd.c_str());
@@ -44,7 +43,8 @@ TEST_F(ExecutableTest, HeadlessRunExitsCleanlyAndLeavesItsFiles) {
     const fs::path data = dir / "D";
     const fs::path events = dir / "E";
     const GameRun r = runGame("--headless --seconds 3 --seed 1 --data-dir '" + data.string() +
-                              "' --events '" + events.string() + "'");
+                                  "' --events '" + events.string() + "'",
+                              dir / "stderr");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::exists(data / "settings.json"));
     EXPECT_TRUE(fs::exists(events));
@@ -60,7 +60,8 @@ TEST_F(ExecutableTest, UsageAndContentErrorsExitWithTwoAndOneLine) {
         {"--headless --content /no/such/folder", "/no/such/folder"},
     };
     for (const auto& c : cases) {
-        const GameRun r = runGame(std::string(c.args) + " --data-dir '" + dir.string() + "'");
+        const GameRun r =
+            runGame(std::string(c.args) + " --data-dir '" + dir.string() + "'", dir / "stderr");
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
@@ -68,7 +69,7 @@ TEST_F(ExecutableTest, UsageAndContentErrorsExitWithTwoAndOneLine) {
 }
 
 TEST_F(ExecutableTest, HelpListsTheFlagsAndExitsZero) {
-    EXPECT_EQ(runGame("--help").exitCode, 0);
+    EXPECT_EQ(runGame("--help", dir / "stderr").exitCode, 0);
 }
 
 }  // namespace
