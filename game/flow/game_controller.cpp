@@ -13,6 +13,7 @@
 #include "game/flow/common.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/user_model.h"
+#include "game/props/particle_auto_destroy.h"
 
 namespace {
 const char* const kRunnerNames[] = {"Abigail",  "Ada",     "Adela", "Bonnie", "Bridget",  "Candice",
@@ -168,8 +169,11 @@ void GameController::AppearNpcs() {
             if (npcAppearEffectTemplate) {
                 engine::SceneObject* effect =
                     engine::instantiate(*npcAppearEffectTemplate, scene());
-                if (effect)
+                if (effect) {
+                    // The effect removes itself when it is over.
+                    effect->addComponent<ParticleAutoDestroy>();
                     effect->node().setPosition(npc->node().position());
+                }
             }
             TimingExtensions::Delay(*this, 0.1f, [npc] {
                 if (npc)
