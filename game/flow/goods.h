@@ -1,13 +1,28 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Table {
+
+/// The record's field names, in record order: the member names in the file and the CSV columns.
+inline constexpr std::array<std::string_view, 9> kGoodsFieldNames = {
+    "id",
+    "name",
+    "price",
+    "auctionPriceMin",
+    "auctionPriceMax",
+    "auctionPriceMaxFloatMin",
+    "auctionCountMin",
+    "auctionCountMax",
+    "auctionPriceFloat",
+};
 
 /// One goods level's record: its display name, its value and the numbers that drive its
 /// auction at the finish. The record at position n - 1 of the table has id n.

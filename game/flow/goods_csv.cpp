@@ -15,17 +15,8 @@ namespace {
 
 constexpr std::size_t kFieldCount = 9;
 
-constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
-    "id",
-    "name",
-    "price",
-    "auctionPriceMin",
-    "auctionPriceMax",
-    "auctionPriceMaxFloatMin",
-    "auctionCountMin",
-    "auctionCountMax",
-    "auctionPriceFloat",
-};
+constexpr const auto& kFieldNames = kGoodsFieldNames;
+static_assert(kFieldNames.size() == kFieldCount);
 
 void appendNumber(std::string& out, auto value) {
     char text[32];

@@ -36,17 +36,8 @@ enum Field : std::size_t {
     kFieldCount,
 };
 
-constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
-    "id",
-    "name",
-    "price",
-    "auctionPriceMin",
-    "auctionPriceMax",
-    "auctionPriceMaxFloatMin",
-    "auctionCountMin",
-    "auctionCountMax",
-    "auctionPriceFloat",
-};
+constexpr const auto& kFieldNames = kGoodsFieldNames;
+static_assert(kFieldNames.size() == kFieldCount);
 
 /// Where each field sits among the members of one class metadata. Records written with
 /// ClassWithId share their first record's metadata, so this is worked out once per table.

@@ -61,6 +61,13 @@ class GameUI : public engine::Component {
     void onDisable() override;
 
   private:
+    struct TipStyle {
+        engine::Color textColor;
+        engine::Color outlineColor;
+        engine::Vec2 outlineDistance;
+    };
+    /// A tip at the screen point of `worldPos`, styled when `style` is given.
+    void showTipAt(const std::string& text, const engine::Vec3& worldPos, const TipStyle* style);
     /// A fresh copy of `tipsTemplate` under the HUD, active; null without a template or text.
     engine::SceneObject* spawnTip();
     /// The rise and the fade that end every tip; the fade's end destroys it.

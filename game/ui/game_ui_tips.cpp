@@ -65,23 +65,18 @@ void GameUI::grow(engine::SceneObject& tip) {
 }
 
 void GameUI::ShowTips(const std::string& text, const engine::Vec3& worldPos) {
-    const engine::Camera* camera = engine::Camera::main(scene());
-    if (!camera)
-        return;
-    const engine::Vec3 screen = camera->worldToScreenPoint(worldPos);
-    engine::SceneObject* tip = spawnTip();
-    if (!tip)
-        return;
-    auto& label = *tip->getComponent<engine::Text>();
-    label.setText(text);
-    tip->node().setPosition(screen);
-    grow(*tip);
-    riseAndFade(*tip, label);
+    showTipAt(text, worldPos, nullptr);
 }
 
 void GameUI::ShowTips(const std::string& text, const engine::Vec3& worldPos,
                       const engine::Color& textColor, const engine::Color& outlineColor,
                       const engine::Vec2& outlineDistance) {
+    const TipStyle style{textColor, outlineColor, outlineDistance};
+    showTipAt(text, worldPos, &style);
+}
+
+void GameUI::showTipAt(const std::string& text, const engine::Vec3& worldPos,
+                       const TipStyle* style) {
     const engine::Camera* camera = engine::Camera::main(scene());
     if (!camera)
         return;
@@ -90,7 +85,8 @@ void GameUI::ShowTips(const std::string& text, const engine::Vec3& worldPos,
     if (!tip)
         return;
     auto& label = *tip->getComponent<engine::Text>();
-    applyStyle(*tip, label, textColor, outlineColor, outlineDistance);
+    if (style)
+        applyStyle(*tip, label, style->textColor, style->outlineColor, style->outlineDistance);
     label.setText(text);
     tip->node().setPosition(screen);
     grow(*tip);
