@@ -7,6 +7,7 @@
 #include "engine/assets/content_service.h"
 #include "engine/assets/open_content.h"
 #include "engine/core/engine.h"
+#include "engine/kits/register_kits.h"
 #include "engine/ui/register_render_ui.h"
 #include "game/register_components.h"
 
@@ -15,8 +16,10 @@ namespace app {
 void installGame(engine::Engine& engine, engine::ComponentRegistry& registry,
                  engine::ContentLibrary& library) {
     engine::registerRenderAndUiComponents(registry);
+    engine::registerKitComponents(registry);
     game::registerComponents(registry);
     engine::addRenderAndUiLoaders(library);
+    engine::addKitLoaders(library);
     engine::openContent(engine, library, registry);
     if (!engine::ContentService::of(engine))
         engine.addSystem(std::make_unique<engine::ContentService>(library));

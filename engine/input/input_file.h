@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input_frame.h"
+
+namespace engine {
+
+/// A replay file that cannot be used; the message is "<file>:<line>: <what is wrong>".
+class InputFileError : public std::runtime_error {
+  public:
+    InputFileError(std::string file, int line, const std::string& detail);
+    const std::string& file() const { return file_; }
+    /// 1-based; 0 when the file as a whole is the problem (it cannot be opened).
+    int line() const { return line_; }
+
+  private:
+    std::string file_;
+    int line_;
+};
+
+// Recorded input, one JSON object per line, one line per frame that had input, frames in
+// increasing order (blank lines are skipped):
+//
+//     {"frame": 12, "fingers": [{"id": 0, "x": 540, "y": 300, "down": true}], "keys": ["A"]}
+//     {"frame": 13, "fingers": [{"id": 0, "x": 548, "y": 302}]}
+//     {"frame": 14, "fingers": [{"id": 0, "x": 548, "y": 302, "down": false}], "keysUp": ["A"]}
+//
+// "frame" (required): the engine frame the line belongs to; the first tick is frame 1.
+// "fingers": samples in the order they happened: a touching sample (down true, the default)
+// puts finger `id` down at (x, y) in screen pixels (origin bottom-left) or moves it there; a
+// sample with down false lifts it there. A finger not named in a frame stays where it is.
+// "keys": keys that went down in the frame; "keysUp": keys that came up (names as keyName
+// writes them). A key stays held until its "keysUp".
+//
+// A headless run at the fixed 1/60 s with the same file gets the same finger events and key
+// states frame for frame as the run that recorded it.
+
+/// One line of a replay file; throws InputFileError naming `file` and `line`.
+InputFrame parseInputLine(std::string_view text, const std::string& file, int line);
+/// Every line of a replay file's text; frames must increase from line to line.
+std::vector<InputFrame> parseInputFile(std::string_view text, const std::string& file);
+/// Reads and parses a replay file; InputFileError when it cannot be read or is bad.
+std::vector<InputFrame> readInputFile(const std::filesystem::path& file);
+/// The line (without its newline) that parseInputLine reads back as `frame`.
+std::string formatInputLine(const InputFrame& frame);
+
+}  // namespace engine

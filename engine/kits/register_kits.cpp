@@ -1,0 +1,106 @@
+#include "engine/kits/register_kits.h"
+
+#include <memory>
+#include <vector>
+
+#include "engine/assets/component_registry.h"
+#include "engine/assets/content_library.h"
+#include "engine/kits/animation/animation_event_listener.h"
+#include "engine/kits/animation/animator.h"
+#include "engine/kits/animation/animator_controller.h"
+#include "engine/kits/animation/animator_controller_loader.h"
+#include "engine/kits/camera_rig/camera_brain.h"
+#include "engine/kits/camera_rig/virtual_camera.h"
+#include "engine/kits/path/bezier_path.h"
+#include "engine/kits/path/path_creator.h"
+#include "engine/kits/path/road_mesh_creator.h"
+
+namespace engine {
+
+namespace {
+
+void registerPath(ComponentRegistry& r) {
+    r.addEnum<ControlMode>("ControlMode",
+                           {{"Free", ControlMode::Free}, {"Automatic", ControlMode::Automatic}});
+    r.addRecord<BezierAnchor>("BezierAnchor", [](FieldTable<BezierAnchor>& f) {
+        f.field("position", &BezierAnchor::position);
+        f.field("handleIn", &BezierAnchor::handleIn);
+        f.field("handleOut", &BezierAnchor::handleOut);
+    });
+    r.add<PathCreator>("PathCreator", [](FieldTable<PathCreator>& f) {
+        f.setter("anchors", &PathCreator::setAnchors);
+        f.setter("points", &PathCreator::setPoints);
+        f.setter("closed", &PathCreator::setClosed);
+        f.setter("controlMode", &PathCreator::setControlMode);
+        f.setter("autoHandleLength", &PathCreator::setAutoHandleLength);
+        f.setter("spacing", &PathCreator::setSpacing);
+        f.setter("up", &PathCreator::setUp);
+    });
+    r.add<RoadMeshCreator>("RoadMeshCreator", [](FieldTable<RoadMeshCreator>& f) {
+        f.field("pathCreator", &RoadMeshCreator::pathCreator);
+        f.field("meshHolder", &RoadMeshCreator::meshHolder);
+        f.setter<float>("roadWidth", [](RoadMeshCreator& c, float v) { c.settings.roadWidth = v; });
+        f.setter<float>("thickness", [](RoadMeshCreator& c, float v) { c.settings.thickness = v; });
+        f.setter<bool>("flattenSurface",
+                       [](RoadMeshCreator& c, bool v) { c.settings.flattenSurface = v; });
+        f.setter<float>("textureTiling",
+                        [](RoadMeshCreator& c, float v) { c.settings.textureTiling = v; });
+    });
+}
+
+void registerCameraRig(ComponentRegistry& r) {
+    r.addEnum<BindingMode>("BindingMode",
+                           {{"LockToTarget", BindingMode::LockToTarget},
+                            {"LockToTargetWithWorldUp", BindingMode::LockToTargetWithWorldUp},
+                            {"WorldSpace", BindingMode::WorldSpace}});
+    r.addRecord<Lens>("Lens", [](FieldTable<Lens>& f) {
+        f.field("fieldOfView", &Lens::fieldOfView);
+        f.field("nearClipPlane", &Lens::nearClipPlane);
+        f.field("farClipPlane", &Lens::farClipPlane);
+    });
+    r.addRecord<FollowBody>("FollowBody", [](FieldTable<FollowBody>& f) {
+        f.field("followOffset", &FollowBody::followOffset);
+        f.field("bindingMode", &FollowBody::bindingMode);
+        f.field("damping", &FollowBody::damping);
+    });
+    r.addRecord<LookAtAim>("LookAtAim", [](FieldTable<LookAtAim>& f) {
+        f.field("trackedObjectOffset", &LookAtAim::trackedObjectOffset);
+        f.field("damping", &LookAtAim::damping);
+    });
+    r.add<VirtualCamera>("VirtualCamera", [](FieldTable<VirtualCamera>& f) {
+        f.field("priority", &VirtualCamera::priority);
+        f.field("lens", &VirtualCamera::lens);
+        f.setter<float>("fieldOfView", [](VirtualCamera& c, float v) { c.lens.fieldOfView = v; });
+        f.field("follow", &VirtualCamera::follow);
+        f.field("lookAt", &VirtualCamera::lookAt);
+        f.field("body", &VirtualCamera::body);
+        f.setter<Vec3>("followOffset", [](VirtualCamera& c, Vec3 v) { c.body.followOffset = v; });
+        f.field("aim", &VirtualCamera::aim);
+    });
+    r.add<CameraBrain>("CameraBrain");
+}
+
+void registerAnimation(ComponentRegistry& r) {
+    r.add<Animator>("Animator", [](FieldTable<Animator>& f) {
+        f.setter("controller", &Animator::setController);
+        f.setter("speed", &Animator::setSpeed);
+    });
+    r.add<AnimationEventListener>("AnimationEventListener",
+                                  [](FieldTable<AnimationEventListener>& f) {
+                                      f.field("messageName", &AnimationEventListener::messageName);
+                                  });
+}
+
+}  // namespace
+
+void registerKitComponents(ComponentRegistry& registry) {
+    registerPath(registry);
+    registerCameraRig(registry);
+    registerAnimation(registry);
+}
+
+void addKitLoaders(ContentLibrary& library) {
+    library.setLoader<AnimatorController>(loadAnimatorController);
+}
+
+}  // namespace engine
