@@ -8,6 +8,9 @@
 #include "engine/assets/open_content.h"
 #include "engine/core/engine.h"
 #include "engine/kits/register_kits.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/register_physics.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/ui/register_render_ui.h"
 #include "game/register_components.h"
 
@@ -17,10 +20,14 @@ void installGame(engine::Engine& engine, engine::ComponentRegistry& registry,
                  engine::ContentLibrary& library) {
     engine::registerRenderAndUiComponents(registry);
     engine::registerKitComponents(registry);
+    engine::registerPhysicsComponents(registry);
     game::registerComponents(registry);
     engine::addRenderAndUiLoaders(library);
     engine::addKitLoaders(library);
     engine::openContent(engine, library, registry);
+    // Services that components reach on their first use are made up front, outside any hook.
+    engine::PhysicsWorld::of(engine);
+    engine::TweenManager::of(engine);
     if (!engine::ContentService::of(engine))
         engine.addSystem(std::make_unique<engine::ContentService>(library));
 }

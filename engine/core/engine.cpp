@@ -25,6 +25,13 @@ void Engine::setScreenSize(int width, int height) {
     }
 }
 
+void Engine::forEachSystem(const std::function<void(EngineSystem&)>& fn) {
+    // By index: a hook may add a system (a first collider, a first tween), which joins from the
+    // next hook on.
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        fn(*systems_[i]);
+}
+
 void Engine::loadScene(std::string name) {
     pendingScene_ = std::move(name);
 }
@@ -41,8 +48,7 @@ void Engine::performSceneLoad(const std::string& name) {
         scene_->destroyAll();
         scene_->flushDestroyed();
     }
-    for (auto& s : systems_)
-        s->onSceneUnloaded();
+    forEachSystem([&](EngineSystem& s) { s.onSceneUnloaded(); });
     sceneLoader_(*scene_, name);
     currentSceneName_ = name;
     ++sceneLoadCount_;
@@ -65,16 +71,14 @@ void Engine::tick(float dt) {
         time_.inFixedStep_ = true;
         scene_->runStarts();
         scene_->runHook(FrameHook::FixedUpdate);
-        for (auto& s : systems_)
-            s->afterFixedUpdate(Time::kFixedDeltaTime);
+        forEachSystem([&](EngineSystem& s) { s.afterFixedUpdate(Time::kFixedDeltaTime); });
         time_.inFixedStep_ = false;
     }
     if (fixedAccumulator_ < 0)
         fixedAccumulator_ = 0;
 
     // 4. input
-    for (auto& s : systems_)
-        s->processInput();
+    forEachSystem([&](EngineSystem& s) { s.processInput(); });
 
     // 5. update
     scene_->runHook(FrameHook::Update);
@@ -83,13 +87,11 @@ void Engine::tick(float dt) {
     routines_->resumeFrameWaits();
 
     // 7. tweens
-    for (auto& s : systems_)
-        s->advanceTweens(time_.deltaTime_);
+    forEachSystem([&](EngineSystem& s) { s.advanceTweens(time_.deltaTime_); });
 
     // 8. lateUpdate
     scene_->runHook(FrameHook::LateUpdate);
-    for (auto& s : systems_)
-        s->afterLateUpdate();
+    forEachSystem([&](EngineSystem& s) { s.afterLateUpdate(); });
 
     // 9. destruction, then a requested scene load
     scene_->flushDestroyed();
@@ -100,8 +102,7 @@ void Engine::tick(float dt) {
     }
 
     // 10. render
-    for (auto& s : systems_)
-        s->render();
+    forEachSystem([&](EngineSystem& s) { s.render(); });
 
     // 11. end of frame
     routines_->resumeEndOfFrame();

@@ -89,6 +89,7 @@ class Engine {
 
   private:
     void performSceneLoad(const std::string& name);
+    void forEachSystem(const std::function<void(EngineSystem&)>& fn);
 
     Time time_;
     Random random_;

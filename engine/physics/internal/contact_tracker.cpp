@@ -1,0 +1,242 @@
+#include "engine/physics/internal/contact_tracker.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include "engine/core/component.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/internal/bullet_math.h"
+#include "engine/physics/internal/physics_scene.h"
+
+namespace engine {
+
+namespace {
+
+/// Solid colliders count as touching while their surfaces are closer than this (metres); a
+/// resting body hovers within it. Triggers need a real overlap.
+constexpr float kTouchSlop = 0.01f;
+
+bool touches(const btPersistentManifold& m, float limit) {
+    for (int j = 0; j < m.getNumContacts(); ++j)
+        if (m.getContactPoint(j).getDistance() <= limit)
+            return true;
+    return false;
+}
+
+void addComponents(SceneObject& object, std::vector<Ref<Component>>& out) {
+    for (const auto& c : object.components())
+        out.emplace_back(c.get());
+}
+
+}  // namespace
+
+void ContactTracker::clear() {
+    raw_.clear();
+    current_.clear();
+    previous_.clear();
+    points_.clear();
+    previousPoints_.clear();
+    receivers_.clear();
+}
+
+void ContactTracker::gather(PhysicsScene& scene) {
+    raw_.clear();
+    btDispatcher& dispatcher = *scene.world().getDispatcher();
+    const LayerTable& layers = scene.layers();
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0)
+            continue;
+        // Every point of one manifold comes from the same pair of compound children.
+        const btManifoldPoint& first = m->getContactPoint(0);
+        ColliderSlot* s0 = scene.colliderAt(m->getBody0(), first.m_index0);
+        ColliderSlot* s1 = scene.colliderAt(m->getBody1(), first.m_index1);
+        if (!s0 || !s1 || s0 == s1)
+            continue;
+        if (s0->isTriggerNow && s1->isTriggerNow)
+            continue;
+        if (s0->collider->isDestroying() || s1->collider->isDestroying())
+            continue;
+        // The broadphase filters whole compounds; a body whose colliders sit on different
+        // layers is checked per collider here.
+        if (!layers.collides(s0->layer, s1->layer))
+            continue;
+        const bool trigger = s0->isTriggerNow || s1->isTriggerNow;
+        if (!touches(*m, trigger ? 0.0f : kTouchSlop))
+            continue;
+        const bool swapped = s0->serial > s1->serial;
+        raw_.push_back(Raw{swapped ? s1->serial : s0->serial, swapped ? s0->serial : s1->serial, m,
+                           swapped ? s1 : s0, swapped ? s0 : s1, swapped});
+    }
+    std::stable_sort(raw_.begin(), raw_.end(), [](const Raw& x, const Raw& y) {
+        return std::tie(x.keyA, x.keyB) < std::tie(y.keyA, y.keyB);
+    });
+
+    current_.clear();
+    points_.clear();
+    for (std::size_t i = 0; i < raw_.size();) {
+        const Raw& r = raw_[i];
+        Pair pair;
+        pair.keyA = r.keyA;
+        pair.keyB = r.keyB;
+        pair.trigger = r.slotA->isTriggerNow || r.slotB->isTriggerNow;
+        pair.a.collider = r.slotA->collider;
+        pair.b.collider = r.slotB->collider;
+        if (r.slotA->body)
+            pair.a.body = r.slotA->body->rigidbody;
+        if (r.slotB->body)
+            pair.b.body = r.slotB->body->rigidbody;
+        pair.a.velocity = scene.velocityOf(*r.slotA);
+        pair.b.velocity = scene.velocityOf(*r.slotB);
+        pair.firstPoint = static_cast<std::uint32_t>(points_.size());
+        // Several manifolds of one pair (speculative ones, say) merge into one event.
+        for (; i < raw_.size() && raw_[i].keyA == pair.keyA && raw_[i].keyB == pair.keyB; ++i)
+            if (!pair.trigger)
+                addPoints(raw_[i], pair);
+        pair.pointCount = static_cast<std::uint32_t>(points_.size()) - pair.firstPoint;
+        current_.push_back(std::move(pair));
+    }
+    raw_.clear();
+}
+
+void ContactTracker::addPoints(const Raw& raw, Pair& pair) {
+    const btPersistentManifold& m = *raw.manifold;
+    for (int j = 0; j < m.getNumContacts(); ++j) {
+        const btManifoldPoint& p = m.getContactPoint(j);
+        if (p.getDistance() > kTouchSlop)
+            continue;
+        // Bullet's normal points from body 1 towards body 0; side A is body 0 unless swapped.
+        Vec3 normal = toVec3(p.m_normalWorldOnB);
+        if (raw.swapped)
+            normal = -normal;
+        ContactPoint c;
+        c.point = toVec3((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f);
+        c.normal = normal;
+        c.separation = p.getDistance();
+        points_.push_back(c);
+        pair.impulseOnA += normal * p.getAppliedImpulse();
+    }
+}
+
+void ContactTracker::dispatch() {
+    auto less = [](const Pair& x, const Pair& y) {
+        return std::tie(x.keyA, x.keyB) < std::tie(y.keyA, y.keyB);
+    };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < current_.size() || j < previous_.size()) {
+        if (j == previous_.size() || (i < current_.size() && less(current_[i], previous_[j]))) {
+            deliver(Event::Enter, current_[i], points_);
+            ++i;
+        } else if (i == current_.size() || less(previous_[j], current_[i])) {
+            deliver(Event::Exit, previous_[j], previousPoints_);
+            ++j;
+        } else if (current_[i].trigger != previous_[j].trigger) {
+            // A collider turned trigger (or back): the old kind of contact ends, the new begins.
+            deliver(Event::Exit, previous_[j], previousPoints_);
+            deliver(Event::Enter, current_[i], points_);
+            ++i;
+            ++j;
+        } else {
+            current_[i].a.reached = previous_[j].a.reached;
+            current_[i].b.reached = previous_[j].b.reached;
+            deliver(Event::Stay, current_[i], points_);
+            ++i;
+            ++j;
+        }
+    }
+    std::swap(previous_, current_);
+    std::swap(previousPoints_, points_);
+    current_.clear();
+    points_.clear();
+}
+
+void ContactTracker::deliver(Event event, Pair& pair, const std::vector<ContactPoint>& points) {
+    deliverSide(event, pair, pair.a, pair.b, false, points);
+    deliverSide(event, pair, pair.b, pair.a, true, points);
+}
+
+void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side& other, bool flip,
+                                 const std::vector<ContactPoint>& points) {
+    // A side is gone once its collider is destroyed or dying; for Enter and Stay also once it
+    // left the world (disabled, deactivated) earlier in this dispatch.
+    auto live = [event](const Side& s) {
+        const Collider* c = s.collider.get();
+        return c && !c->isDestroying() && (event == Event::Exit || c->inWorld());
+    };
+    if (event == Event::Exit && !self.reached)
+        return;
+    if (!live(self) || !live(other))
+        return;
+    if (event != Event::Exit)
+        self.reached = true;
+
+    receivers_.clear();
+    SceneObject& own = self.collider->sceneObject();
+    addComponents(own, receivers_);
+    if (Rigidbody* body = self.body.get(); body && &body->sceneObject() != &own)
+        addComponents(body->sceneObject(), receivers_);
+
+    if (!pair.trigger) {
+        collision_.contacts.clear();
+        if (event != Event::Exit) {
+            const float sign = flip ? -1.0f : 1.0f;
+            for (std::uint32_t k = 0; k < pair.pointCount; ++k) {
+                ContactPoint c = points[pair.firstPoint + k];
+                c.normal *= sign;
+                collision_.contacts.push_back(c);
+            }
+            collision_.impulse = pair.impulseOnA * sign;
+        } else {
+            collision_.impulse = Vec3(0, 0, 0);
+        }
+        collision_.relativeVelocity = other.velocity - self.velocity;
+    }
+
+    // An index loop over a list that no handler can reach; each entry is re-checked.
+    for (std::size_t k = 0; k < receivers_.size(); ++k) {
+        if (!live(self) || !live(other))
+            return;
+        Component* c = receivers_[k].get();
+        if (!c || c->isDestroying() || !c->sceneObject().activeInHierarchy())
+            continue;
+        call(event, pair.trigger, *c, *other.collider, other.body.get());
+    }
+}
+
+void ContactTracker::call(Event event, bool trigger, Component& component, Collider& other,
+                          Rigidbody* otherBody) {
+    if (trigger) {
+        switch (event) {
+            case Event::Enter:
+                component.onTriggerEnter(other);
+                break;
+            case Event::Stay:
+                component.onTriggerStay(other);
+                break;
+            case Event::Exit:
+                component.onTriggerExit(other);
+                break;
+        }
+        return;
+    }
+    collision_.collider = &other;
+    collision_.rigidbody = otherBody;
+    switch (event) {
+        case Event::Enter:
+            component.onCollisionEnter(collision_);
+            break;
+        case Event::Stay:
+            component.onCollisionStay(collision_);
+            break;
+        case Event::Exit:
+            component.onCollisionExit(collision_);
+            break;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#pragma once
+
+// Private to engine/physics: the Bullet world behind PhysicsWorld and the components.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+
+#include "engine/core/layer_table.h"
+#include "engine/core/math.h"
+#include "engine/physics/internal/contact_tracker.h"
+#include "engine/physics/internal/pair_filter.h"
+#include "engine/physics/internal/slots.h"
+
+namespace engine {
+
+class Collider;
+class Engine;
+class Rigidbody;
+
+class PhysicsScene {
+  public:
+    explicit PhysicsScene(Engine& engine);
+    ~PhysicsScene();
+    PhysicsScene(const PhysicsScene&) = delete;
+    PhysicsScene& operator=(const PhysicsScene&) = delete;
+
+    // Components ---------------------------------------------------------------------------------
+    void addCollider(Collider& collider);
+    /// At once: the collider's Bullet objects are gone when this returns.
+    void removeCollider(Collider& collider);
+    /// Shape or trigger flag changed: rebuilt before the next step or query.
+    void markDirty(Collider& collider);
+    void addBody(Rigidbody& body);
+    /// At once; its colliders turn static (or join an ancestor's body) before the next step.
+    void removeBody(Rigidbody& body);
+    /// Mass, damping, gravity, constraints and continuous detection from the component.
+    void applySettings(BodySlot& slot);
+    /// Kinematic flag from the component, at once (velocity calls that follow see it).
+    void applyKinematic(BodySlot& slot);
+
+    // Frame --------------------------------------------------------------------------------------
+    /// Applies every pending change and node move to Bullet. Runs no game code.
+    void prepare();
+    /// prepare, one Bullet step of `dt`, write-back, contact delivery.
+    void step(float dt);
+    std::int64_t stepCount() const { return steps_; }
+
+    // For queries and contacts -------------------------------------------------------------------
+    btDiscreteDynamicsWorld& world() { return *world_; }
+    const LayerTable& layers() const;
+    /// The collider slot behind a Bullet object (a compound's child by index), or null.
+    ColliderSlot* colliderAt(const btCollisionObject* object, int childIndex) const;
+    /// The collider's slot while it is in the world, else null.
+    const ColliderSlot* slotOf(const Collider& collider) const;
+    /// Velocity of the body (or mover) a collider belongs to, zero for a static one.
+    Vec3 velocityOf(const ColliderSlot& slot) const;
+
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(const Vec3& gravity);
+
+  private:
+    void checkLayerMatrix();
+    void resolveAttachments();
+    void attach(ColliderSlot& slot, BodySlot* body);
+    BodySlot* findBody(const Collider& collider) const;
+    void syncCollider(ColliderSlot& slot);
+    void rebuildCollider(ColliderSlot& slot);
+    void unplace(ColliderSlot& slot);
+    void removeChild(ColliderSlot& slot);
+    void placeStandalone(ColliderSlot& slot);
+    void updateProxy(ColliderSlot& slot);
+    void updateProxy(BodySlot& slot);
+    void refreshProxy(btCollisionObject& object);
+    btTransform nodeTransform(const ColliderSlot& slot) const;
+    btTransform childTransform(const ColliderSlot& slot) const;
+    void syncBody(BodySlot& slot);
+    void rebuildBody(BodySlot& slot);
+    void addToWorld(BodySlot& slot);
+    void removeFromWorld(BodySlot& slot);
+    void teleport(BodySlot& slot, const btTransform& pose);
+    void writeBack();
+    void recordPoses(BodySlot& slot);
+
+    Engine& engine_;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    PairFilter filter_;
+    ContactTracker contacts_;
+
+    std::vector<std::unique_ptr<ColliderSlot>> colliders_;
+    std::vector<std::unique_ptr<BodySlot>> bodies_;
+    std::vector<BodySlot*> writeOrder_;
+    std::array<std::uint32_t, LayerTable::kLayerCount> layerMasks_{};
+    bool attachmentsDirty_ = false;
+    Vec3 gravity_{0, -9.81f, 0};
+    std::int64_t steps_ = 0;
+    std::uint64_t nextSerial_ = 1;
+};
+
+}  // namespace engine

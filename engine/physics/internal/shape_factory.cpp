@@ -1,0 +1,155 @@
+#include "engine/physics/internal/shape_factory.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+
+#include "engine/physics/internal/bullet_math.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kMinExtent = 1e-4f;
+constexpr float kBoxMargin = 0.04f;
+constexpr float kHullMargin = 0.01f;
+
+float maxAbs(float a, float b) {
+    return std::max(std::abs(a), std::abs(b));
+}
+
+std::unique_ptr<btCollisionShape> capsule(float radius, float height, int axis) {
+    radius = std::max(radius, kMinExtent);
+    const float cylinder = std::max(height - 2.0f * radius, 0.0f);
+    switch (axis) {
+        case 0:
+            return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+        default:
+            return std::make_unique<btCapsuleShape>(radius, cylinder);
+    }
+}
+
+void buildBox(const ColliderShape& d, const Vec3& s, BuiltShape& out) {
+    const Vec3 half = glm::max(glm::abs(d.size * s) * 0.5f, Vec3(kMinExtent));
+    auto box = std::make_unique<btBoxShape>(toBt(half));
+    // A margin larger than the box would turn it inside out.
+    const float smallest = std::min({half.x, half.y, half.z});
+    box->setMargin(std::min(kBoxMargin, 0.25f * smallest));
+    out.shape = std::move(box);
+}
+
+void buildSphere(const ColliderShape& d, const Vec3& s, BuiltShape& out) {
+    const float k = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+    out.shape = std::make_unique<btSphereShape>(std::max(d.radius * k, kMinExtent));
+}
+
+void buildCapsule(const ColliderShape& d, const Vec3& s, BuiltShape& out) {
+    const int axis = std::clamp(d.axis, 0, 2);
+    float radiusScale = 1;
+    float heightScale = 1;
+    switch (axis) {
+        case 0:
+            radiusScale = maxAbs(s.y, s.z);
+            heightScale = std::abs(s.x);
+            break;
+        case 2:
+            radiusScale = maxAbs(s.x, s.y);
+            heightScale = std::abs(s.z);
+            break;
+        default:
+            radiusScale = maxAbs(s.x, s.z);
+            heightScale = std::abs(s.y);
+            break;
+    }
+    out.shape = capsule(d.radius * radiusScale, d.height * heightScale, axis);
+}
+
+void buildHull(const ColliderShape& d, const Vec3& s, BuiltShape& out) {
+    const auto& positions = d.mesh->positions();
+    if (positions.empty())
+        return;
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (const Vec3& p : positions)
+        hull->addPoint(toBt(p * s), false);
+    hull->recalcLocalAabb();
+    if (positions.size() > 8)
+        hull->optimizeConvexHull();
+    hull->setMargin(kHullMargin);
+    out.shape = std::move(hull);
+}
+
+void buildTriangles(const ColliderShape& d, const Vec3& s, BuiltShape& out) {
+    const auto& positions = d.mesh->positions();
+    std::vector<std::uint32_t> all = d.mesh->allTriangles();
+    if (positions.empty() || all.size() < 3)
+        return;
+    std::vector<btScalar> vertices;
+    vertices.reserve(positions.size() * 3);
+    for (const Vec3& p : positions) {
+        const Vec3 q = p * s;
+        vertices.insert(vertices.end(), {q.x, q.y, q.z});
+    }
+    std::vector<int> indices(all.begin(), all.end());
+    out.triangles = std::make_unique<TriangleData>(std::move(vertices), std::move(indices));
+    out.shape = std::make_unique<btBvhTriangleMeshShape>(out.triangles.get(), true);
+    out.triangleMesh = true;
+}
+
+}  // namespace
+
+TriangleData::TriangleData(std::vector<btScalar> vertices, std::vector<int> indices)
+    : vertices_(std::move(vertices)), indices_(std::move(indices)) {
+    btIndexedMesh mesh;
+    mesh.m_numTriangles = static_cast<int>(indices_.size() / 3);
+    mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices_.data());
+    mesh.m_triangleIndexStride = 3 * sizeof(int);
+    mesh.m_numVertices = static_cast<int>(vertices_.size() / 3);
+    mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices_.data());
+    mesh.m_vertexStride = 3 * sizeof(btScalar);
+    mesh.m_indexType = PHY_INTEGER;
+    mesh.m_vertexType = PHY_FLOAT;
+    addIndexedMesh(mesh, PHY_INTEGER);
+}
+
+BuiltShape buildShape(const ColliderShape& desc, const Vec3& scale) {
+    BuiltShape out;
+    out.offset.setOrigin(toBt(desc.center * scale));
+    switch (desc.kind) {
+        case ColliderShape::Kind::Box:
+            buildBox(desc, scale, out);
+            break;
+        case ColliderShape::Kind::Sphere:
+            buildSphere(desc, scale, out);
+            break;
+        case ColliderShape::Kind::Capsule:
+            buildCapsule(desc, scale, out);
+            break;
+        case ColliderShape::Kind::ConvexMesh:
+            if (desc.mesh)
+                buildHull(desc, scale, out);
+            break;
+        case ColliderShape::Kind::TriangleMesh:
+            if (desc.mesh)
+                buildTriangles(desc, scale, out);
+            break;
+        case ColliderShape::Kind::None:
+            break;
+    }
+    return out;
+}
+
+BuiltShape buildMoverShape(float radius, float height, const Vec3& center, const Vec3& scale) {
+    BuiltShape out;
+    out.offset.setOrigin(toBt(center * scale));
+    out.shape = capsule(radius * maxAbs(scale.x, scale.z), height * std::abs(scale.y), 1);
+    return out;
+}
+
+}  // namespace engine
