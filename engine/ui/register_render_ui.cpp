@@ -13,6 +13,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_loaders.h"
 #include "engine/render/text_mesh.h"
+#include "engine/render/trail_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -78,6 +79,17 @@ void registerTextMesh(ComponentRegistry& r) {
         f.field("characterSize", &TextMesh::characterSize);
         f.field("color", &TextMesh::color);
         f.field("anchor", &TextMesh::anchor);
+    });
+}
+
+void registerTrail(ComponentRegistry& r) {
+    r.add<TrailRenderer>("TrailRenderer", [](FieldTable<TrailRenderer>& f) {
+        f.setter("material", &Renderer::setSharedMaterial);
+        f.setter("shadowCastingMode", &Renderer::setShadowCastingMode);
+        f.field("time", &TrailRenderer::time);
+        f.field("width", &TrailRenderer::width);
+        f.field("color", &TrailRenderer::color);
+        f.field("emitting", &TrailRenderer::emitting);
     });
 }
 
@@ -197,6 +209,7 @@ void registerRenderAndUiComponents(ComponentRegistry& registry) {
     registerEnums(registry);
     registerRender(registry);
     registerParticles(registry);
+    registerTrail(registry);
     registerTextMesh(registry);
     registerUi(registry);
 }
