@@ -11,6 +11,9 @@
 #include "engine/assets/content_library.h"
 #include "engine/assets/settings_service.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/input/input_file.h"
+#include "engine/input/input_replay.h"
 #include "engine/kits/analytics.h"
 #include "engine/kits/event_log.h"
 #include "engine/tween/tween_manager.h"
@@ -65,6 +68,18 @@ int runGame(const Options& options, std::ostream& err) {
             UserModel::Configure(nullptr, nullptr);
         }
     } profileRelease;
+
+    if (options.inputFile) {
+        // Recorded fingers and keys replace the person at the screen; the file is read whole
+        // now, so a bad one stops the run before anything is loaded.
+        try {
+            engine::Input::of(engine).addSource(
+                std::make_unique<engine::InputReplay>(*options.inputFile));
+        } catch (const engine::InputFileError& e) {
+            err << "hammer-run: " << e.what() << "\n";
+            return kExitUsage;
+        }
+    }
 
     engine::ComponentRegistry registry;
     engine::ContentLibrary library(contentDir);

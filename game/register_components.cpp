@@ -1,7 +1,14 @@
 #include "game/register_components.h"
 
 #include "engine/assets/component_registry.h"
+#include "game/characters/actor.h"
+#include "game/characters/actor_animation.h"
+#include "game/characters/animation_event_listener.h"
 #include "game/characters/player.h"
+#include "game/course/barter_goods.h"
+#include "game/course/door.h"
+#include "game/course/doorway_info.h"
+#include "game/course/level.h"
 #include "game/course/npc.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
@@ -13,6 +20,7 @@
 #include "game/props/particle_auto_destroy.h"
 #include "game/props/particle_scale.h"
 #include "game/props/shake_camera.h"
+#include "game/props/thorn.h"
 #include "game/ui/count_down.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/guide.h"
@@ -44,8 +52,42 @@ void registerFlow(engine::ComponentRegistry& registry) {
 }
 
 void registerCharacters(engine::ComponentRegistry& registry) {
-    registry.add<Player>("Player");
-    registry.add<Npc>("Npc");
+    registry.add<Player>("Player",
+                         [](engine::FieldTable<Player>& f) { Player::describeFields(f); });
+    registry.add<Npc>("Npc", [](engine::FieldTable<Npc>& f) { Actor::describeFields(f); });
+    registry.add<ActorAnimation>("ActorAnimation");
+    // "AnimationEventListener" is the engine's own listener (registered by the kits); the game's
+    // one, which hands events to the actor, goes by this name in content.
+    registry.add<AnimationEventListener>(
+        "GameAnimationEventListener", [](engine::FieldTable<AnimationEventListener>& f) {
+            f.field("animationListenerMethodName",
+                    &AnimationEventListener::animationListenerMethodName);
+        });
+}
+
+void registerCourse(engine::ComponentRegistry& registry) {
+    registry.add<Level>("Level", [](engine::FieldTable<Level>& f) {
+        f.field("GenYellowDoorProbability", &Level::GenYellowDoorProbability);
+        f.field("GenYellowDoorGap", &Level::GenYellowDoorGap);
+        f.field("genGoodLv", &Level::genGoodLv);
+    });
+    registry.addRecord<DoorwayInfo>("DoorwayInfo", [](engine::FieldTable<DoorwayInfo>& f) {
+        f.field("transform", &DoorwayInfo::transform);
+        f.field("showItem", &DoorwayInfo::showItem);
+        f.field("showItemNameText", &DoorwayInfo::showItemNameText);
+    });
+    registry.add<Door>("Door", [](engine::FieldTable<Door>& f) {
+        f.field("doorwayInfos", &Door::doorwayInfos);
+        f.field("yellowDoorMat", &Door::yellowDoorMat);
+        f.field("redDoorMat", &Door::redDoorMat);
+        f.field("greenDoorMat", &Door::greenDoorMat);
+        f.field("isFristDoor", &Door::isFristDoor);
+        f.field("goodsPosOffsets", &Door::goodsPosOffsets);
+        f.field("goodsAngleOffsets", &Door::goodsAngleOffsets);
+        f.field("goodsScaleOffsets", &Door::goodsScaleOffsets);
+    });
+    registry.add<BarterGoods>("BarterGoods");
+    registry.add<Thorn>("Thorn");
 }
 
 void registerProps(engine::ComponentRegistry& registry) {
@@ -114,6 +156,7 @@ void registerUi(engine::ComponentRegistry& registry) {
 void registerComponents(engine::ComponentRegistry& registry) {
     registerFlow(registry);
     registerCharacters(registry);
+    registerCourse(registry);
     registerProps(registry);
     registerUi(registry);
 }

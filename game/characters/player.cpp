@@ -1,0 +1,103 @@
+#include "game/characters/player.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/node.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/kits/animation/animator.h"
+#include "engine/ui/text.h"
+#include "game/course/level.h"
+#include "game/flow/common.h"
+#include "game/flow/game_controller.h"
+
+void Player::OnStart() {
+    Actor::OnStart();
+
+    if (nameText) {
+        nameText->setText("You");
+        nameText->sceneObject().setActive(false);
+    }
+
+    roadPath = nullptr;
+    if (GameController::ins && GameController::ins->buildingsNode)
+        roadPath =
+            engine::Ref<engine::PathCreator>(GameController::ins->buildingsNode->sceneObject()
+                                                 .getComponentInChildren<engine::PathCreator>());
+    if (roadPath)
+        distance = roadPath->path().getClosestDistanceAlongPath(node().position());
+
+    modelTf = engine::Ref<engine::Node>(Common::seekChildByName(&node(), "model"));
+
+    if (bar && bar->node().parent())
+        bar->node().parent()->sceneObject().setActive(false);
+
+    if (virtualCamera)
+        virtualCamera->lens.fieldOfView *=
+            FieldOfViewFactor(engine().screenWidth(), engine().screenHeight());
+
+    // The rope kit's fixed-step updater is switched on here on the next frame once the engine
+    // has a rope kit; until then no runner carries one.
+}
+
+float Player::FieldOfViewFactor(int width, int height) {
+    if (width <= 0)
+        return 1.0f;
+    const float h = static_cast<float>(height);
+    const float w = static_cast<float>(width);
+    return (h / w - kReferenceAspect) / 3.0f + 1.0f;
+}
+
+void Player::onEnable() {
+    engine::Input& input = engine::Input::of(engine());
+    fingerUpdateListener_ =
+        input.onFingerUpdate.subscribe([this](const engine::Finger& f) { OnFingerUpdate(f); });
+    fingerDownListener_ =
+        input.onFingerDown.subscribe([this](const engine::Finger& f) { OnFingerDown(f); });
+    fingerUpListener_ =
+        input.onFingerUp.subscribe([this](const engine::Finger& f) { OnFingerUp(f); });
+}
+
+void Player::onDisable() {
+    fingerUpdateListener_.reset();
+    fingerDownListener_.reset();
+    fingerUpListener_.reset();
+}
+
+void Player::SetState(State state) {
+    if (state == m_state)
+        return;
+    Actor::SetState(state);
+    if (state == State::Win) {
+        // The "MainCamera" contact may have hidden the model.
+        if (modelTf)
+            modelTf->sceneObject().setActive(true);
+    } else if (m_state == State::Behit) {
+        if (m_animation)
+            m_animation->SetTrigger("behit");
+    }
+    // The finish (Gliding, the walk to the stand, the auction) and the win and death cameras
+    // come with the finish sequence; until then the actor refuses Gliding and the wall does
+    // nothing.
+}
+
+void Player::OnAnimationEventListener(const std::string& eventName) {
+    Actor::OnAnimationEventListener(eventName);
+    if (m_state != State::Dead && eventName == "behitEnd")
+        SetState(State::Running);
+}
+
+Level* Player::FindLevel() const {
+    if (!GameController::ins || !GameController::ins->buildingsNode)
+        return nullptr;
+    return GameController::ins->buildingsNode->sceneObject().getComponentInChildren<Level>();
+}
+
+void Player::HideDoorOnLevel() {
+    if (Level* level = FindLevel())
+        level->HideDoor();
+}
+
+void Player::SetBlend(float value) {
+    if (m_animation && m_animation->animator)
+        m_animation->animator->setFloat("Blend", value);
+}

@@ -1,0 +1,86 @@
+#include <glm/geometric.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+#include "engine/core/random.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics_types.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/characters/player.h"
+#include "game/course/barter_goods.h"
+#include "game/flow/common.h"
+#include "game/props/ragdoll.h"
+
+namespace {
+
+/// Seconds a thrown item spends on "NoCollison" before the runner can run into it.
+constexpr float kThrowNoCollisionTime = 0.2f;
+/// Throw speed over the runner's speed: a figure flies twice as fast as other goods.
+constexpr float kThrowFactor = 1.5f;
+constexpr float kFigureThrowFactor = 3.0f;
+/// Mass of a thrown figure's handle.
+constexpr float kFigureHandleMass = 100.0f;
+/// Goods levels handled apart when thrown: the figure, and the one left beside the course.
+constexpr int kFigureGoodsLevel = 1;
+constexpr int kStayOnCourseGoodsLevel = 5;
+
+}  // namespace
+
+void Player::ThrowAway(BarterGoods& goods) {
+    engine::SceneObject& item = goods.sceneObject();
+    engine::Rigidbody* body = item.getComponent<engine::Rigidbody>();
+    engine::Ref<Ragdoll> figure;
+    float k = kThrowFactor;
+
+    Ragdoll* ragdoll = item.getComponent<Ragdoll>();
+    const int id = goods.goodsCfg.id;
+    if (id == kStayOnCourseGoodsLevel) {
+        item.node().setParent(node().parent(), true);
+    } else if (id == kFigureGoodsLevel && ragdoll) {
+        figure = engine::Ref<Ragdoll>(ragdoll);
+        ragdoll->isCanPickUp = false;
+        body = nullptr;
+        if (ragdoll->handPoint) {
+            ragdoll->handPoint->setParent(nullptr, true);
+            body = ragdoll->handPoint->sceneObject().getComponent<engine::Rigidbody>();
+        }
+        if (body)
+            body->setMass(kFigureHandleMass);
+        k = kFigureThrowFactor;
+    } else {
+        // Level 1 without a figure is thrown like any other goods.
+        item.node().setParent(nullptr, true);
+        for (engine::MeshRenderer* renderer : item.getComponentsInChildren<engine::MeshRenderer>())
+            renderer->sceneObject().addComponent<engine::MeshCollider>().setConvex(true);
+    }
+
+    if (body)
+        body->setIsKinematic(false);
+    else
+        body = &item.addComponent<engine::Rigidbody>();
+
+    const int angle = engine().random().range(-45, 45);
+    engine::Vec3 heading = node().forward();
+    if (glm::length(heading) > 0.0f)
+        heading = glm::normalize(heading);
+    const engine::Vec3 dir = engine::angleAxis(static_cast<float>(angle), engine::kUp) * heading;
+    body->addForce(dir * speed * k, engine::ForceMode::VelocityChange);
+
+    Common::SetLayer(body->sceneObject(), "NoCollison", true);
+    engine::Ref<engine::Rigidbody> thrown(body);
+    TimingExtensions::Delay(*this, kThrowNoCollisionTime, [thrown, figure] {
+        if (thrown)
+            Common::SetLayer(thrown->sceneObject(), "Default", true);
+        if (figure)
+            figure->isCanPickUp = true;
+    });
+    body->setCollisionDetectionMode(engine::CollisionDetectionMode::ContinuousSpeculative);
+
+    SetBlend(0.0f);
+    TimingExtensions::Delay(*this, 0.0f, [this] { HideDoorOnLevel(); });
+    holdBarterGoods = nullptr;
+}
