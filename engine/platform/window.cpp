@@ -1,0 +1,165 @@
+#include "engine/platform/window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/core/math.h"
+#include "engine/input/input.h"
+#include "engine/platform/internal/sdl_keys.h"
+
+namespace engine {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool mouseDown = false;
+
+    ~Impl() {
+        if (context)
+            SDL_GL_DeleteContext(context);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    /// Window coordinates (points, origin top-left) to drawable pixels, origin bottom-left.
+    Vec2 toScreen(float x, float y) const {
+        int w = 0, h = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        const float sx = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
+        const float sy = h > 0 ? static_cast<float>(dh) / static_cast<float>(h) : 1.0f;
+        return {x * sx, static_cast<float>(dh) - y * sy};
+    }
+    /// Touch coordinates (0..1 of the window, origin top-left) to drawable pixels.
+    Vec2 touchToScreen(float x, float y) const {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        return {x * static_cast<float>(dw), (1.0f - y) * static_cast<float>(dh)};
+    }
+};
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+    if (options.offscreen) {
+        // Must be chosen before the video subsystem starts; a caller's own choice wins.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!options.offscreen)
+        flags |= SDL_WINDOW_RESIZABLE;
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!impl->window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (!impl->context) {
+        error = std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+    if (!options.offscreen)
+        SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    // Touches arrive as fingers of their own; SDL's mouse copies of them would be doubles.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    return std::unique_ptr<Window>(new Window(std::move(impl), options.offscreen));
+}
+
+Window::Window(std::unique_ptr<Impl> impl, bool offscreen)
+    : impl_(std::move(impl)), offscreen_(offscreen) {}
+
+Window::~Window() = default;
+
+int Window::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+bool Window::pollEvents(Input* input) {
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                    open = false;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which == SDL_TOUCH_MOUSEID ||
+                    event.button.button != SDL_BUTTON_LEFT)
+                    break;
+                impl_->mouseDown = event.type == SDL_MOUSEBUTTONDOWN;
+                if (input)
+                    input->pushFinger(0,
+                                      impl_->toScreen(static_cast<float>(event.button.x),
+                                                      static_cast<float>(event.button.y)),
+                                      impl_->mouseDown);
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which == SDL_TOUCH_MOUSEID || !impl_->mouseDown)
+                    break;
+                if (input)
+                    input->pushFinger(0,
+                                      impl_->toScreen(static_cast<float>(event.motion.x),
+                                                      static_cast<float>(event.motion.y)),
+                                      true);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                if (input) {
+                    // Finger ids are device-wide numbers; 1 and up keeps them clear of the mouse.
+                    const int id = 1 + static_cast<int>(event.tfinger.fingerId & 0x3fffffff);
+                    input->pushFinger(id, impl_->touchToScreen(event.tfinger.x, event.tfinger.y),
+                                      event.type != SDL_FINGERUP);
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (event.key.repeat)
+                    break;
+                if (input) {
+                    if (const auto key = keyFromSdl(event.key.keysym.sym))
+                        input->pushKey(*key, event.type == SDL_KEYDOWN);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return open;
+}
+
+void Window::swap() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Input;
+
+/// How to open the game window.
+struct WindowOptions {
+    /// Drawable size in pixels; portrait.
+    int width = 540;
+    int height = 960;
+    std::string title = "Hammer Run";
+    /// Render without any display (SDL's offscreen video driver): screenshots, tests, benches.
+    bool offscreen = false;
+    /// Wait for the display's refresh on swap (a visible window only).
+    bool vsync = true;
+};
+
+/// An SDL2 window with a current OpenGL ES 3.0 context. One per process: SDL's video subsystem
+/// lives as long as the window.
+class Window {
+  public:
+    /// Opens the window and makes its context current; null with `error` set when there is no
+    /// display, no GLES 3 driver, or the window cannot be made.
+    static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// The size the GL default framebuffer has, in pixels.
+    int drawableWidth() const;
+    int drawableHeight() const;
+    bool offscreen() const { return offscreen_; }
+
+    /// Handles every pending window event: mouse buttons and touches become fingers of `input`
+    /// (pixels of the drawable, origin bottom-left; the mouse is finger 0, touches 1 and up),
+    /// keys become key changes. Returns false once the window was asked to close.
+    bool pollEvents(Input* input);
+    /// Shows the frame drawn since the last swap.
+    void swap();
+
+  private:
+    struct Impl;
+    explicit Window(std::unique_ptr<Impl> impl, bool offscreen);
+    std::unique_ptr<Impl> impl_;
+    bool offscreen_ = false;
+};
+
+}  // namespace engine
