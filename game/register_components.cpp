@@ -17,6 +17,7 @@
 #include "game/props/fix_mobile_depth.h"
 #include "game/props/floating.h"
 #include "game/props/follow.h"
+#include "game/props/mask_camera.h"
 #include "game/props/particle_auto_destroy.h"
 #include "game/props/particle_scale.h"
 #include "game/props/shake_camera.h"
@@ -125,6 +126,10 @@ void registerProps(engine::ComponentRegistry& registry) {
         f.field("shakeFps", &ShakeCamera::shakeFps);
     });
     registry.add<FixMobileDepth>("FixMobileDepth");
+    registry.add<MaskCamera>("MaskCamera", [](engine::FieldTable<MaskCamera>& f) {
+        f.field("Target", &MaskCamera::Target);
+        f.field("maskLayers", &MaskCamera::maskLayers);
+    });
 }
 
 void registerUi(engine::ComponentRegistry& registry) {

@@ -14,6 +14,7 @@
 #include "engine/kits/path/bezier_path.h"
 #include "engine/kits/path/path_creator.h"
 #include "engine/kits/path/road_mesh_creator.h"
+#include "engine/kits/spinner.h"
 
 namespace engine {
 
@@ -91,12 +92,20 @@ void registerAnimation(ComponentRegistry& r) {
                                   });
 }
 
+void registerMotion(ComponentRegistry& r) {
+    r.add<Spinner>("Spinner", [](FieldTable<Spinner>& f) {
+        f.field("speed", &Spinner::speed);
+        f.field("axis", &Spinner::axis);
+    });
+}
+
 }  // namespace
 
 void registerKitComponents(ComponentRegistry& registry) {
     registerPath(registry);
     registerCameraRig(registry);
     registerAnimation(registry);
+    registerMotion(registry);
 }
 
 void addKitLoaders(ContentLibrary& library) {

@@ -16,7 +16,8 @@ class ContentLibrary;
 /// flattenSurface, textureTiling | | VirtualCamera | priority, lens (Lens), fieldOfView (the
 /// lens's), follow, lookAt (object paths), body (FollowBody), followOffset (the body's), aim
 /// (LookAtAim) | | CameraBrain | none | | Animator | controller (content name of a `.anim.json`),
-/// speed | | AnimationEventListener | messageName |
+/// speed | | AnimationEventListener | messageName | | Spinner | speed (degrees per second), axis
+/// (local, default [0, 1, 0]) |
 ///
 /// Records: BezierAnchor {position, handleIn, handleOut}; Lens {fieldOfView, nearClipPlane,
 /// farClipPlane}; FollowBody {followOffset, bindingMode (LockToTarget /

@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""Writes content/Level1..4.json: a road of straights and arcs, doors, dollars, a thorn patch
+and scenery blocks placed exactly on (or beside) the path."""
+import json, math, random, re, sys
+from pathlib import Path
+
+CONTENT = Path(sys.argv[1] if len(sys.argv) > 1 else str(Path(__file__).resolve().parents[2] / "content"))
+ROAD_WIDTH = 7.0
+HALF_ROAD = ROAD_WIDTH / 2
+
+def strip_comments(text):
+    return "\n".join(re.sub(r"^\s*//.*$", "", line) for line in text.splitlines())
+
+DOOR = json.loads(strip_comments((CONTENT / "Course/Door.json").read_text()))
+THORN = json.loads(strip_comments((CONTENT / "Course/Thorn.json").read_text()))
+
+def fwd(h):  # heading in degrees; +Y rotation turns +Z toward +X
+    r = math.radians(h); return (math.sin(r), math.cos(r))
+def right(h):
+    r = math.radians(h); return (math.cos(r), -math.sin(r))
+
+class Course:
+    """Straights and arcs from (0, 0, start_z) heading +Z."""
+    def __init__(self, segments, start_z=-10.0):
+        self.pieces = []  # (kind, start (x, z), heading, length, extra)
+        p, h = (0.0, start_z), 0.0
+        anchors = [{"p": p, "hin": None, "hout": None, "h": h}]
+        for seg in segments:
+            if seg[0] == "S":
+                L = seg[1]
+                f = fwd(h)
+                end = (p[0] + f[0] * L, p[1] + f[1] * L)
+                self.pieces.append(("S", p, h, L, None))
+                k = L / 3
+            else:
+                a, R = seg[1], seg[2]  # a > 0 turns right
+                s = 1 if a > 0 else -1
+                r0 = right(h)
+                c = (p[0] + s * R * r0[0], p[1] + s * R * r0[1])
+                r1 = right(h + a)
+                end = (c[0] - s * R * r1[0], c[1] - s * R * r1[1])
+                L = R * math.radians(abs(a))
+                self.pieces.append(("A", p, h, L, (c, R, a)))
+                k = 4.0 / 3.0 * math.tan(math.radians(abs(a)) / 4) * R
+            f0 = fwd(h)
+            anchors[-1]["hout"] = (f0[0] * k, f0[1] * k)
+            h_end = h + (seg[1] if seg[0] == "A" else 0)
+            f1 = fwd(h_end)
+            anchors.append({"p": end, "hin": (-f1[0] * k, -f1[1] * k), "hout": None, "h": h_end})
+            p, h = end, h_end
+        self.anchors = anchors
+        self.length = sum(pc[3] for pc in self.pieces)
+
+    def at(self, d):
+        """Point (x, z) and heading at distance d."""
+        for kind, p, h, L, extra in self.pieces:
+            if d <= L or (kind, p, h, L, extra) == self.pieces[-1]:
+                if kind == "S":
+                    f = fwd(h); return (p[0] + f[0] * d, p[1] + f[1] * d), h
+                c, R, a = extra
+                s = 1 if a > 0 else -1
+                turned = s * math.degrees(d / R)
+                r1 = right(h + turned)
+                return (c[0] - s * R * r1[0], c[1] - s * R * r1[1]), h + turned
+            d -= L
+        raise ValueError
+
+    def beside(self, d, lateral):
+        (x, z), h = self.at(d)
+        r = right(h)
+        return [round(x + r[0] * lateral, 3), 0.0, round(z + r[1] * lateral, 3)], h
+
+    def path_component(self):
+        def v(t): return [round(t[0], 4), 0, round(t[1], 4)]
+        anchors = []
+        for a in self.anchors:
+            e = {"position": v(a["p"])}
+            if a["hin"]: e["handleIn"] = v(a["hin"])
+            if a["hout"]: e["handleOut"] = v(a["hout"])
+            anchors.append(e)
+        return {"PathCreator": {"controlMode": "Free", "spacing": 0.2, "anchors": anchors}}
+
+    def clearance(self, x, z):
+        best = 1e9
+        d = 0.0
+        while d <= self.length:
+            (px, pz), _ = self.at(d)
+            best = min(best, math.hypot(px - x, pz - z))
+            d += 0.5
+        return best
+
+def rot(h):
+    return [0, round(h, 3), 0]
+
+def door(i, d, course, first):
+    o = json.loads(json.dumps(DOOR))
+    o["name"] = f"Door ({i})"
+    pos, h = course.beside(d, 0)
+    o["position"] = pos
+    o["rotation"] = rot(h)
+    o["components"][0]["Door"]["isFristDoor"] = first
+    return o
+
+def dollar(i, d, lateral, course):
+    pos, h = course.beside(d, lateral)
+    pos[1] = 1.0
+    return {"name": f"Dollar ({i})", "tag": "Dollar", "position": pos, "rotation": rot(h),
+            "components": [{"SphereCollider": {"isTrigger": True, "radius": 0.45}}],
+            "children": [{"name": "Coin", "rotation": [90, 0, 0], "scale": [0.7, 0.06, 0.7],
+                          "components": [{"MeshFilter": {"mesh": "Primitives/Cylinder"}},
+                                         {"MeshRenderer": {"material": "Mats/Dollar"}},
+                                         {"Spinner": {"speed": 180, "axis": [0, 0, 1]}}]}]}
+
+def thorn(i, d, side, course):
+    """Half a road wide, so it can be dodged: the template's patch cut to its three spikes on
+    one side."""
+    o = json.loads(json.dumps(THORN))
+    o["name"] = f"Thorns ({i})"
+    pos, h = course.beside(d, 1.5 * side)
+    o["position"] = pos
+    o["rotation"] = rot(h)
+    o["components"][0]["BoxCollider"]["size"] = [3, 0.8, 1]
+    spikes = [c for c in o["children"]]
+    xs = [-1.1, -0.55, 0.0, 0.55, 1.1]
+    zs = [-0.3, 0.3, -0.3, 0.3, -0.3]
+    o["children"] = []
+    for k, (x, z) in enumerate(zip(xs, zs)):
+        s = json.loads(json.dumps(spikes[0]))
+        s["name"] = f"Spike {k}"
+        s["position"] = [x, 0.2, z]
+        o["children"].append(s)
+    return o
+
+def gantry(i, d, course, mat):
+    """A bridge over the road that the camera passes under: its one collider is the beam, so
+    the whole frame fades while the beam hides the runner."""
+    pos, h = course.beside(d, 0)
+    piece = lambda name, p, sc: {"name": name, "position": p, "scale": sc, "components": [
+        {"MeshFilter": {"mesh": "Primitives/Cube"}}, {"MeshRenderer": {"material": mat}}]}
+    return {"name": f"Gantry ({i})", "layer": "Scenery", "position": pos, "rotation": rot(h),
+            "components": [{"BoxCollider": {"center": [0, 4.6, 0], "size": [10, 0.8, 0.8]}}],
+            "children": [piece("Beam", [0, 4.6, 0], [10, 0.8, 0.8]),
+                         piece("Pillar Left", [-4.6, 2.1, 0], [0.6, 5, 0.6]),
+                         piece("Pillar Right", [4.6, 2.1, 0], [0.6, 5, 0.6])]}
+
+SCENERY_MATS = ["Mats/Block Coral", "Mats/Block Teal", "Mats/Block Sand", "Mats/Block Lilac",
+                "Mats/Block Sky"]
+
+def scenery(course, count, seed, keep_clear):
+    rng = random.Random(seed)
+    out = []
+    tries = 0
+    while len(out) < count and tries < count * 40:
+        tries += 1
+        d = rng.uniform(0, course.length)
+        side = rng.choice([-1, 1])
+        w, dep = rng.uniform(2, 4), rng.uniform(2, 4)
+        hgt = rng.choice([1.5, 2.5, 3.5, 5, 7])
+        lat = side * (HALF_ROAD + 2.0 + max(w, dep) / 2 + rng.uniform(0, 4))
+        pos, h = course.beside(d, lat)
+        radius = math.hypot(w, dep) / 2
+        if course.clearance(pos[0], pos[2]) < HALF_ROAD + radius + 1.0:
+            continue
+        taken = [(b["position"], b["_r"]) for b in out] + keep_clear
+        if any(math.hypot(pos[0] - q[0], pos[2] - q[2]) < radius + r + 0.5 for q, r in taken):
+            continue
+        pos[1] = round(hgt / 2 - 0.4, 3)
+        out.append({"name": f"Block ({len(out)})", "layer": "Scenery", "position": pos,
+                    "rotation": rot(h + rng.choice([0, 0, 15, -20])),
+                    "scale": [round(w, 2), hgt, round(dep, 2)],
+                    "components": ["BoxCollider", {"MeshFilter": {"mesh": "Primitives/Cube"}},
+                                   {"MeshRenderer": {"material": rng.choice(SCENERY_MATS)}}],
+                    "_r": radius})
+    for b in out:
+        del b["_r"]
+    return out
+
+def ground(course):
+    xs, zs = [], []
+    d = 0
+    while d <= course.length:
+        (x, z), _ = course.at(d); xs.append(x); zs.append(z); d += 2
+    cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
+    sx, sz = (max(xs) - min(xs)) + 80, (max(zs) - min(zs)) + 80
+    return {"name": "Ground", "position": [round(cx, 2), -0.45, round(cz, 2)],
+            "scale": [round(sx / 10, 2), 1, round(sz / 10, 2)],
+            "components": [{"MeshFilter": {"mesh": "Primitives/Plane"}},
+                           {"MeshRenderer": {"material": "Mats/Ground"}}]}
+
+def level(n, summary, segments, doors, dollars, thorn_at, level_fields, blocks, seed, gantries):
+    c = Course(segments)
+    children = [
+        {"name": "Road", "components": [c.path_component(),
+            {"RoadMeshCreator": {"roadWidth": ROAD_WIDTH, "thickness": 0.3, "flattenSurface": True,
+                                 "textureTiling": 0.25}}]},
+        {"name": "Road Mesh Holder", "components": [
+            "MeshFilter",
+            {"MeshRenderer": {"materials": ["Mats/Road", "Mats/Road Side", "Mats/Road Side"]}},
+            "MeshCollider"]},
+        ground(c),
+    ]
+    for i, d in enumerate(doors):
+        children.append(door(i, d, c, i == 0))
+    for i, (d, lat) in enumerate(dollars):
+        children.append(dollar(i, d, lat, c))
+    children.append(thorn(0, thorn_at[0], thorn_at[1], c))
+    for i, d in enumerate(gantries):
+        children.append(gantry(i, d, c, SCENERY_MATS[(n + i) % len(SCENERY_MATS)]))
+    children.extend(scenery(c, blocks, seed, [(c.beside(d, 0)[0], 5.5) for d in gantries]))
+    root = {"name": f"Level{n}", "components": [{"Level": level_fields}], "children": children}
+    head = (f"// Level layout {n}: {summary}\n// {round(c.length)} m of road, {len(doors)} doors, "
+            f"{len(dollars)} dollars, one thorn patch, {len(gantries)} bridges. The runner starts 10 m along the road.\n")
+    return head + dump(root) + "\n", c
+
+KEY_ORDER = ["name", "tag", "layer", "active", "position", "rotation", "scale", "components",
+             "children"]
+
+def tidy(o):
+    if isinstance(o, float):
+        return 0.0 if o == 0 else o
+    if isinstance(o, list):
+        return [tidy(v) for v in o]
+    if isinstance(o, dict):
+        keys = sorted(o, key=lambda k: KEY_ORDER.index(k) if k in KEY_ORDER else -1) \
+            if "name" in o else list(o)
+        return {k: tidy(o[k]) for k in keys}
+    return o
+
+def dump(o, indent=0):
+    """Compact objects, one child per line."""
+    o = tidy(o)
+    pad = "  " * indent
+    if isinstance(o, dict) and "children" in o:
+        rest = {k: v for k, v in o.items() if k != "children"}
+        s = json.dumps(rest, separators=(", ", ": "))[:-1]
+        kids = ",\n".join(pad + "  " + dump(ch, indent + 1) for ch in o["children"])
+        return s + ', "children": [\n' + kids + "\n" + pad + "]}"
+    return json.dumps(o, separators=(", ", ": "))
+
+def row(d, lat, n=3, gap=2.5):
+    return [(d + k * gap, lat) for k in range(n)]
+
+LEVELS = [
+    dict(n=1, summary="a long straight, a gentle bend right and back left.",
+         segments=[("S", 50), ("A", 30, 40), ("S", 40), ("A", -30, 40), ("S", 50)],
+         doors=[25, 58, 92, 125, 160],
+         dollars=row(36, 0) + row(72, -2) + row(140, 2),
+         thorn_at=(108, 1), level_fields={"genGoodLv": 1, "GenYellowDoorGap": -1},
+         gantries=[45, 140], blocks=28, seed=11),
+    dict(n=2, summary="a bend left, a sharper bend right and a long run to the end.",
+         segments=[("S", 40), ("A", -45, 35), ("S", 30), ("A", 60, 35), ("S", 30),
+                   ("A", -15, 50), ("S", 40)],
+         doors=[25, 55, 88, 122, 160, 198],
+         dollars=row(38, 2) + row(105, -2) + row(178, 0),
+         thorn_at=(140, -1), level_fields={"genGoodLv": 1, "GenYellowDoorGap": 3},
+         gantries=[70, 150], blocks=32, seed=22),
+    dict(n=3, summary="a short course: a straight and one wide right-angle turn.",
+         segments=[("S", 70), ("A", 90, 45), ("S", 40)],
+         doors=[25, 60, 100, 140],
+         dollars=row(40, -2) + row(115, 2),
+         thorn_at=(78, -1), level_fields={"genGoodLv": 1, "GenYellowDoorProbability": 0.2},
+         gantries=[48], blocks=26, seed=33),
+    dict(n=4, summary="an S of two bends and a long home straight.",
+         segments=[("S", 35), ("A", 40, 30), ("A", -80, 30), ("A", 40, 30), ("S", 70)],
+         doors=[25, 52, 84, 118, 150, 182],
+         dollars=row(40, 0) + row(98, 2) + row(165, -2),
+         thorn_at=(132, 1), level_fields={"genGoodLv": 1, "GenYellowDoorGap": 2},
+         gantries=[70, 170], blocks=30, seed=44),
+]
+
+if __name__ == "__main__":
+    for spec in LEVELS:
+        text, c = level(**spec)
+        assert max(spec["doors"]) < c.length - 5, (spec["n"], c.length)
+        (CONTENT / f"Level{spec['n']}.json").write_text(text)
+        print(f"Level{spec['n']}: {c.length:.1f} m")
