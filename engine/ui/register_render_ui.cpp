@@ -185,6 +185,7 @@ void registerUi(ComponentRegistry& r) {
         graphicFields(f);
         f.setter("alignment", &Text::setAlignment);
         f.setter("bestFit", &Text::setBestFit);
+        f.setter("bestFitMinSize", &Text::setBestFitMinSize);
         f.setter("lineSpacing", &Text::setLineSpacing);
     });
     r.add<Outline>("Outline", [](FieldTable<Outline>& f) {

@@ -17,9 +17,9 @@ class ContentLibrary;
 /// matchWidthOrHeight, scaleFactor, sortingOrder | | RectTransform | anchorMin, anchorMax, pivot,
 /// anchoredPosition, sizeDelta | | Image | sprite (content name), color, type, fillMethod,
 /// fillOrigin, fillAmount, fillClockwise, preserveAspect, raycastTarget | | Text | text, font,
-/// fontSize, color, alignment, bestFit, lineSpacing, raycastTarget | | Outline | effectColor,
-/// effectDistance, useGraphicAlpha | | CanvasGroup | alpha, interactable, blocksRaycasts,
-/// ignoreParentGroups | | Button | interactable |
+/// fontSize, color, alignment, bestFit, bestFitMinSize, lineSpacing, raycastTarget | | Outline |
+/// effectColor, effectDistance, useGraphicAlpha | | CanvasGroup | alpha, interactable,
+/// blocksRaycasts, ignoreParentGroups | | Button | interactable |
 void registerRenderAndUiComponents(ComponentRegistry& registry);
 
 /// addRenderLoaders and addUiLoaders: textures, materials, meshes, sprites and atlases.

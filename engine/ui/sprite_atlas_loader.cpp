@@ -25,7 +25,7 @@ std::shared_ptr<const SpriteAtlas> loadSpriteAtlas(ContentLibrary& library,
         auto item = reader.field(i);
         const ContentJson& entry = sprites[i];
         reader.requireObject(entry);
-        reader.checkKeys(entry, {"name", "rect", "pivot"});
+        reader.checkKeys(entry, {"name", "rect", "pivot", "border"});
         reader.requireKey(entry, "name");
         std::string spriteName = reader.read<std::string>(entry, "name");
         if (atlas->getSprite(spriteName)) {

@@ -41,7 +41,20 @@ std::shared_ptr<const Sprite> readSprite(ResourceReader& reader, const ContentJs
     Vec2 pivot(0.5f);
     if (object.contains("pivot"))
         pivot = reader.read<Vec2>(object, "pivot");
-    return std::make_shared<const Sprite>(std::move(name), texture, rect, pivot);
+    Vec4 border(0.0f);
+    if (object.contains("border")) {
+        // Left, bottom, right, top: the edges a nine-sliced image keeps unstretched.
+        border = reader.read<Vec4>(object, "border");
+        const bool fits = border.x >= 0.0f && border.y >= 0.0f && border.z >= 0.0f &&
+                          border.w >= 0.0f && border.x + border.z <= rect.width &&
+                          border.y + border.w <= rect.height;
+        if (!fits) {
+            auto scope = reader.field("border");
+            reader.fail(ContentError::Kind::BadValue,
+                        "the border must be 0 or more and fit inside the sprite's rect");
+        }
+    }
+    return std::make_shared<const Sprite>(std::move(name), texture, rect, pivot, border);
 }
 
 std::shared_ptr<const Sprite> loadSprite(ContentLibrary& library, const std::string& name) {
@@ -59,7 +72,7 @@ std::shared_ptr<const Sprite> loadSprite(ContentLibrary& library, const std::str
         ResourceReader reader(library, name, kSpriteExtension);
         const ContentJson& json = reader.json();
         reader.requireObject(json);
-        reader.checkKeys(json, {"texture", "rect", "pivot"});
+        reader.checkKeys(json, {"texture", "rect", "pivot", "border"});
         auto texture = json.contains("texture")
                            ? reader.read<std::shared_ptr<const Texture>>(json, "texture")
                            : library.load<Texture>(name);

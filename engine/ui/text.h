@@ -38,6 +38,9 @@ class Text : public Graphic {
     /// Shrink the font to fit the rectangle (default off).
     bool bestFit() const { return bestFit_; }
     void setBestFit(bool fit) { bestFit_ = fit; }
+    /// The smallest size bestFit shrinks to, pixels (canvas units), default 10.
+    int bestFitMinSize() const { return bestFitMinSize_; }
+    void setBestFitMinSize(int size) { bestFitMinSize_ = size; }
     /// Multiplies the font's line height (default 1).
     float lineSpacing() const { return lineSpacing_; }
     void setLineSpacing(float spacing) { lineSpacing_ = spacing; }
@@ -48,6 +51,7 @@ class Text : public Graphic {
     int fontSize_ = 14;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     bool bestFit_ = false;
+    int bestFitMinSize_ = 10;
     float lineSpacing_ = 1.0f;
 };
 

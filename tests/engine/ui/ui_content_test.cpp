@@ -69,6 +69,8 @@ TEST_F(UiContentTest, LoadsSpritesInEachForm) {
     EXPECT_EQ(framed->texture()->name(), "Textures/sheet");
     EXPECT_EQ(framed->rect(), (Rect{4, 8, 16, 12}));
     EXPECT_EQ(framed->pivot(), Vec2(0.25f, 0.75f));
+    EXPECT_EQ(framed->border(), Vec4(3, 2, 5, 4));
+    EXPECT_EQ(whole->border(), Vec4(0.0f));
 
     auto fromAtlas = library.load<Sprite>("UI Sprite Atlas#ui_dollar");
     EXPECT_EQ(fromAtlas, library.load<SpriteAtlas>("UI Sprite Atlas")->getSprite("ui_dollar"));
@@ -92,6 +94,7 @@ TEST_F(UiContentTest, BadAtlasesNameTheFileAndTheField) {
         {"bad/Twice", ContentError::Kind::BadValue, "sprites[1].name"},
         {"bad/NoRect", ContentError::Kind::BadFormat, "sprites[0].rect"},
         {"bad/NoSprites", ContentError::Kind::BadFormat, "sprites"},
+        {"bad/WideBorder", ContentError::Kind::BadValue, "sprites[1].border"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

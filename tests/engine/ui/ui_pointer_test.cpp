@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_pointer.h"
+#include "tests/engine/ui/ui_test_scene.h"
+
+namespace engine::testing {
+namespace {
+
+/// Listens to buttons and writes down which were clicked.
+class ClickLog : public Component {
+  public:
+    std::vector<Subscription> tokens;
+    std::vector<std::string> clicks;
+};
+
+class UiPointerTest : public ::testing::Test, public UiTestScene {
+  protected:
+    UiPointerTest() { UiPointer::of(e); }
+
+    /// A button with an image over `r` on `parent`.
+    Button& button(const std::string& name, SceneObject& parent, const Rect& r) {
+        SceneObject& o = box(name, parent, r);
+        o.addComponent<Image>();
+        Button& b = o.addComponent<Button>();
+        log.tokens.push_back(
+            b.onClick().subscribe(log, [this, name] { log.clicks.push_back(name); }));
+        return b;
+    }
+
+    /// Finger `id` goes down at `from` in one frame and comes up at `to` in the next.
+    void tap(Vec2 from, Vec2 to, int id = 0) {
+        Input& input = Input::of(e);
+        input.pushFinger(id, from, true);
+        e.tick(1.0f / 60.0f);
+        input.pushFinger(id, to, true);
+        input.pushFinger(id, to, false);
+        e.tick(1.0f / 60.0f);
+    }
+    void tap(Vec2 at) { tap(at, at); }
+
+    std::vector<std::string> clicked() { return std::exchange(log.clicks, {}); }
+
+    ClickLog& log = e.scene().createObject("log").addComponent<ClickLog>();
+};
+
+using Clicks = std::vector<std::string>;
+
+TEST_F(UiPointerTest, ATapClicksTheTopmostButtonUnderTheFinger) {
+    button("back", root, {100, 100, 200, 200});
+    button("front", root, {200, 200, 200, 200});  // drawn later, overlapping the back one
+    tap({250, 250});
+    EXPECT_EQ(clicked(), Clicks{"front"});
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"back"});
+    tap({350, 350});
+    EXPECT_EQ(clicked(), Clicks{"front"});
+    tap({50, 50});
+    EXPECT_EQ(clicked(), Clicks{});
+    tap({100, 100});
+    EXPECT_EQ(clicked(), Clicks{"back"}) << "the lower-left edge is inside";
+}
+
+TEST_F(UiPointerTest, ThingsDrawnInFrontBlockOrLetThrough) {
+    button("play", root, {100, 100, 200, 200});
+    SceneObject& cover = box("cover", root, {0, 0, 1080, 600});
+    Image& coverImage = cover.addComponent<Image>();
+    coverImage.setColor(Color(0, 0, 0, 0));  // invisible, yet it takes fingers
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{}) << "a raycast target in front blocks";
+
+    coverImage.setRaycastTarget(false);
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"play"});
+
+    coverImage.setRaycastTarget(true);
+    CanvasGroup& group = cover.addComponent<CanvasGroup>();
+    group.setBlocksRaycasts(false);
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"play"}) << "a group that lets fingers through";
+
+    group.setBlocksRaycasts(true);
+    coverImage.setEnabled(false);
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"play"}) << "a disabled image takes nothing";
+    coverImage.setEnabled(true);
+    cover.setActive(false);
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"play"});
+
+    // A canvas sorted in front blocks, even when created first.
+    cover.setActive(true);
+    coverImage.setRaycastTarget(false);
+    SceneObject& overlay = canvas("overlay", 10);
+    box("dim", overlay, {0, 0, 1080, 1920}).addComponent<Image>();
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{});
+    overlay.getComponent<Canvas>()->setSortingOrder(-10);
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"play"});
+}
+
+TEST_F(UiPointerTest, OnlyInteractableButtonsFireAndTheyStillBlock) {
+    button("back", root, {100, 100, 200, 200});
+    Button& front = button("front", root, {100, 100, 200, 200});
+    front.setInteractable(false);
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{}) << "the locked button takes the finger without firing";
+    front.setInteractable(true);
+    SceneObject& panel = front.sceneObject();
+    panel.addComponent<CanvasGroup>().setInteractable(false);
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{});
+    panel.getComponent<CanvasGroup>()->setInteractable(true);
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"front"});
+}
+
+TEST_F(UiPointerTest, ALabelOnAButtonPressesTheButton) {
+    Button& next = button("next", root, {100, 100, 300, 100});
+    SceneObject& label = box("label", next.sceneObject(), {10, 10, 100, 50});
+    label.addComponent<Text>().setText("Next");
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"next"});
+}
+
+TEST_F(UiPointerTest, DownAndUpMustBeOnTheSameButton) {
+    button("left", root, {0, 0, 400, 400});
+    button("right", root, {500, 0, 400, 400});
+    tap({100, 100}, {600, 100});
+    EXPECT_EQ(clicked(), Clicks{}) << "started on one, ended on the other";
+    tap({100, 100}, {450, 100});
+    EXPECT_EQ(clicked(), Clicks{}) << "ended off every button";
+    tap({450, 100}, {100, 100});
+    EXPECT_EQ(clicked(), Clicks{}) << "started off every button";
+    tap({100, 100}, {300, 300});
+    EXPECT_EQ(clicked(), Clicks{"left"}) << "moved, but still on it";
+
+    // Two fingers at once, each on its own button.
+    Input& input = Input::of(e);
+    input.pushFinger(1, {100, 100}, true);
+    input.pushFinger(2, {600, 100}, true);
+    e.tick(1.0f / 60.0f);
+    input.pushFinger(2, {600, 100}, false);
+    e.tick(1.0f / 60.0f);
+    input.pushFinger(1, {100, 100}, false);
+    e.tick(1.0f / 60.0f);
+    EXPECT_EQ(clicked(), (Clicks{"right", "left"}));
+}
+
+TEST_F(UiPointerTest, AButtonGoneBeforeTheFingerLiftsIsNotClicked) {
+    Button& b = button("b", root, {0, 0, 400, 400});
+    Input& input = Input::of(e);
+    input.pushFinger(0, {100, 100}, true);
+    e.tick(1.0f / 60.0f);
+    e.scene().destroy(b.sceneObject());
+    e.tick(1.0f / 60.0f);
+    input.pushFinger(0, {100, 100}, false);
+    e.tick(1.0f / 60.0f);
+    EXPECT_EQ(clicked(), Clicks{});
+
+    // A button that comes back at the same place works again.
+    button("again", root, {0, 0, 400, 400});
+    tap({100, 100});
+    EXPECT_EQ(clicked(), Clicks{"again"});
+}
+
+TEST_F(UiPointerTest, AButtonOnARotatedOrScaledNodeIsHitWhereItIsDrawn) {
+    Button& b = button("spin", root, {500, 500, 200, 20});
+    b.sceneObject().getComponent<RectTransform>()->setPivot({0.5f, 0.5f});
+    b.node().setLocalEulerAngles({0, 0, 90});  // now a tall thin bar
+    const Vec2 centre(b.node().position());
+    tap(centre + Vec2(0, 90));
+    EXPECT_EQ(clicked(), Clicks{"spin"});
+    tap(centre + Vec2(90, 0));
+    EXPECT_EQ(clicked(), Clicks{});
+    b.node().setLocalScale(Vec3(0.0f));  // shrunk away by a tween
+    tap(centre);
+    EXPECT_EQ(clicked(), Clicks{});
+}
+
+TEST(UiPointerLifeTest, ItsSubscriptionsEndWithIt) {
+    Engine e;
+    Input& input = Input::of(e);
+    const std::size_t downs = input.onFingerDown.listenerCount();
+    const std::size_t ups = input.onFingerUp.listenerCount();
+    {
+        UiPointer pointer(e);
+        EXPECT_EQ(input.onFingerDown.listenerCount(), downs + 1);
+        EXPECT_EQ(input.onFingerUp.listenerCount(), ups + 1);
+    }
+    EXPECT_EQ(input.onFingerDown.listenerCount(), downs);
+    EXPECT_EQ(input.onFingerUp.listenerCount(), ups);
+    input.pushFinger(0, {1, 1}, true);
+    e.tick(1.0f / 60.0f);  // nothing left listening that could touch the dead pointer
+
+    EXPECT_EQ(&UiPointer::of(e), &UiPointer::of(e)) << "one per engine";
+}
+
+}  // namespace
+}  // namespace engine::testing
