@@ -110,7 +110,7 @@ const std::array<Flag, 12> kFlags = {{
     {"--content", ValueKind::Required, " DIR", "a folder", "load scenes and templates from DIR",
      [](std::string_view v, Options& o) { return setPath(v, o.contentDir, "a folder"); }},
     {"--screen", ValueKind::Required, " WxH", "WIDTHxHEIGHT",
-     "screen size in pixels (default 1080x1920)",
+     "screen size in pixels (default 1080x1920; a window 540x960)",
      [](std::string_view v, Options& o) -> Complaint {
          const size_t x = v.find_first_of("xX");
          ScreenSize size;
@@ -123,6 +123,7 @@ const std::array<Flag, 12> kFlags = {{
              return "WIDTHxHEIGHT with sides from 1 to " + std::to_string(kMaxScreenSide);
          }
          o.screen = size;
+         o.screenGiven = true;
          return std::nullopt;
      }},
     {"--input", ValueKind::Required, " FILE", "a file", "replay recorded finger events from FILE",

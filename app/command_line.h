@@ -44,6 +44,8 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> contentDir;
     ScreenSize screen;
+    /// Whether --screen was given (a desktop window is smaller than a phone unless told).
+    bool screenGiven = false;
     /// Recorded finger events to replay.
     std::optional<std::filesystem::path> inputFile;
     /// In the order given; the flag may repeat.

@@ -6,7 +6,9 @@
 #include <memory>
 #include <ostream>
 
+#include "app/frame_loops.h"
 #include "app/install_game.h"
+#include "app/screenshot_schedule.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/content_library.h"
 #include "engine/assets/settings_service.h"
@@ -16,7 +18,10 @@
 #include "engine/input/input_replay.h"
 #include "engine/kits/analytics.h"
 #include "engine/kits/event_log.h"
+#include "engine/platform/window.h"
+#include "engine/render/gl/render_system.h"
 #include "engine/tween/tween_manager.h"
+#include "engine/ui/ui_pointer.h"
 #include "game/flow/user_model.h"
 
 namespace app {
@@ -43,8 +48,23 @@ int runGame(const Options& options, std::ostream& err) {
     const std::filesystem::path dataDir =
         options.dataDir.value_or(engine::SettingsStore::defaultDataDir());
 
+    ScreenshotSchedule screenshots(options.screenshots);
+    if (options.seconds && *options.seconds + 1e-9 < screenshots.lastTime()) {
+        err << "hammer-run: a screenshot at " << screenshots.lastTime()
+            << " s falls after the end of the run at " << *options.seconds << " s\n";
+        return kExitUsage;
+    }
+    // The window outlives the engine, so the drawing backend is torn down while its GL context
+    // still exists.
+    std::unique_ptr<engine::Window> window = openWindow(options, screenshots, err);
+    if (!screenshots.empty() && !window)
+        return kExitRuntimeError;
+
     engine::Engine engine;
-    engine.setScreenSize(options.screen.width, options.screen.height);
+    if (window)
+        engine.setScreenSize(window->drawableWidth(), window->drawableHeight());
+    else
+        engine.setScreenSize(options.screen.width, options.screen.height);
     engine.random().seed(seedFor(options));
 
     auto& events =
@@ -92,18 +112,26 @@ int runGame(const Options& options, std::ostream& err) {
         return kExitUsage;
     }
 
-    if (!options.headless) {
-        err << "hammer-run: no window backend yet; running headless\n";
+    if (window) {
+        engine.addSystem(std::make_unique<engine::RenderSystem>(engine, contentDir));
     }
-    const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
-    const auto frames = static_cast<long long>(std::llround(seconds / kHeadlessFrameSeconds));
+    // Taps on panel buttons; harmless without a window, where nothing taps.
+    engine::UiPointer::of(engine);
+
+    int result = kExitOk;
     try {
-        for (long long i = 0; i < frames; ++i)
-            engine.tick(kHeadlessFrameSeconds);
+        if (window && !window->offscreen())
+            result = playInWindow(engine, *window, options);
+        else
+            result = playFixedFrames(engine, window.get(), screenshots, options, err);
     } catch (const std::exception& e) {
         err << "hammer-run: " << e.what() << "\n";
         settings.store().save();
         return kExitRuntimeError;
+    }
+    if (result != kExitOk) {
+        settings.store().save();
+        return result;
     }
     // The profile is written on every change; saving once more leaves the file in place even
     // for a run that changed nothing.

@@ -8,6 +8,7 @@ HR_PACKAGES=(
     libglm-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libbullet-dev libsdl2-dev libgles-dev libegl-dev libstb-dev
+    libegl-mesa0 libgl1-mesa-dri
     fonts-dejavu-core clang-format
 )
 

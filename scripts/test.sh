@@ -8,6 +8,7 @@ build_dir="$root/build"
 for arg in "$@"; do
     if [[ "$arg" == --sanitize ]]; then
         build_dir="$root/build-sanitize"
+        export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     fi
 done
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/core/math.h"
 #include "engine/input/input.h"
@@ -45,11 +46,30 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         // Must be chosen before the video subsystem starts; a caller's own choice wins.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     }
+    // Touches arrive as fingers of their own; SDL's mouse copies of them would be doubles.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
+    // Load the GL library once more than SDL itself does, so closing the window leaves the
+    // driver in memory until the process ends: unloading and reloading a GL driver mid-run gains
+    // nothing, and a leak checker cannot follow the driver's own memory once it is gone.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        error = std::string("cannot load the GL library: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (!options.offscreen) {
+        // With no display SDL falls back to its offscreen driver on its own; a window nobody
+        // can see is not what a visible window was asked for.
+        const std::string_view driver =
+            SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "offscreen" || driver == "dummy") {
+            error = "no display";
+            return nullptr;
+        }
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -77,8 +97,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     SDL_GL_MakeCurrent(impl->window, impl->context);
     if (!options.offscreen)
         SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-    // Touches arrive as fingers of their own; SDL's mouse copies of them would be doubles.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     return std::unique_ptr<Window>(new Window(std::move(impl), options.offscreen));
 }
 

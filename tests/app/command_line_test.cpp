@@ -75,12 +75,15 @@ TEST(CommandLineTest, AcceptsGoodLines) {
         {{"--content", "content"}, with([](Options& o) { o.contentDir = "content"; })},
         {{"--screen", "720x1280"}, with([](Options& o) {
              o.screen = {720, 1280};
+             o.screenGiven = true;
          })},
         {{"--screen=1x1"}, with([](Options& o) {
              o.screen = {1, 1};
+             o.screenGiven = true;
          })},
         {{"--screen", "16384X16384"}, with([](Options& o) {
              o.screen = {16384, 16384};
+             o.screenGiven = true;
          })},
         {{"--input", "fingers.jsonl"}, with([](Options& o) { o.inputFile = "fingers.jsonl"; })},
         {{"--events=ev.jsonl"}, with([](Options& o) { o.eventsFile = "ev.jsonl"; })},

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "engine/render/gl/png_file.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -17,9 +19,12 @@ struct GameRun {
 };
 
 // Runs the built game with `args` from the repo root; stderr is kept for the checks.
-GameRun runGame(const std::string& args, const fs::path& errFile) {
-    const std::string cmd = std::string("cd '") + HR_SOURCE_DIR + "' && '" + HR_BINARY_DIR +
-                            "/hammer-run' " + args + " >/dev/null 2>'" + errFile.string() + "'";
+// `noDisplay` hides any display the test machine has, as on CI.
+GameRun runGame(const std::string& args, const fs::path& errFile, bool noDisplay = false) {
+    const std::string cmd =
+        std::string("cd '") + HR_SOURCE_DIR + "' && " +
+        (noDisplay ? "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " : "") + "'" +
+        HR_BINARY_DIR + "/hammer-run' " + args + " >/dev/null 2>'" + errFile.string() + "'";
     const int status = std::system(cmd.c_str());
     std::ifstream in(errFile);
     std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -66,6 +71,55 @@ TEST_F(ExecutableTest, UsageAndContentErrorsExitWithTwoAndOneLine) {
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
     }
+}
+
+TEST_F(ExecutableTest, ScreenshotsAreTakenInTimeOrderAtTheScreenSizeWithoutADisplay) {
+    const fs::path late = dir / "late.png";
+    const fs::path early = dir / "early.png";
+    const GameRun r = runGame("--screen 180x320 --seed 3 --data-dir '" + (dir / "D").string() +
+                                  "' --screenshot '" + late.string() + "@1.5' --screenshot '" +
+                                  early.string() + "@0.2'",
+                              dir / "stderr");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const fs::path& file : {early, late}) {
+        std::string error;
+        const auto image = engine::readImageFile(file, error);
+        ASSERT_TRUE(image) << file << ": " << error;
+        EXPECT_EQ(image->width, 180);
+        EXPECT_EQ(image->height, 320);
+        // The sky, the road and the HUD: a frame of one colour means nothing was drawn.
+        bool varied = false;
+        for (std::size_t i = 4; i < image->pixels.size() && !varied; i += 4)
+            varied =
+                image->pixels[i] != image->pixels[0] || image->pixels[i + 1] != image->pixels[1];
+        EXPECT_TRUE(varied) << file;
+    }
+    // The settings store is still written by a screenshot run.
+    EXPECT_TRUE(fs::exists(dir / "D" / "settings.json"));
+}
+
+TEST_F(ExecutableTest, ScreenshotProblemsAreReportedNotIgnored) {
+    const struct {
+        std::string args;
+        int exitCode;
+        const char* mentions;
+    } cases[] = {
+        {"--seconds 1 --screenshot '" + (dir / "a.png").string() + "@2'", 2, "after the end"},
+        {"--screenshot '" + (dir / "no" / "such" / "a.png").string() + "@0'", 1, "a.png"},
+    };
+    for (const auto& c : cases) {
+        const GameRun r = runGame(
+            "--screen 90x160 --data-dir '" + (dir / "D").string() + "' " + c.args, dir / "stderr");
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << ": " << r.err;
+    }
+}
+
+TEST_F(ExecutableTest, WithoutADisplayTheWindowedGameFallsBackToHeadless) {
+    const GameRun r =
+        runGame("--seconds 1 --data-dir '" + (dir / "D").string() + "'", dir / "stderr", true);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("playing headless"), std::string::npos) << r.err;
 }
 
 TEST_F(ExecutableTest, HelpListsTheFlagsAndExitsZero) {

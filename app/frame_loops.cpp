@@ -1,0 +1,88 @@
+#include "app/frame_loops.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "app/game_app.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/platform/window.h"
+#include "engine/render/gl/render_system.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kDesktopWindowWidth = 540;
+constexpr int kDesktopWindowHeight = 960;
+
+}  // namespace
+
+std::unique_ptr<engine::Window> openWindow(const Options& options,
+                                           const ScreenshotSchedule& screenshots,
+                                           std::ostream& err) {
+    engine::WindowOptions wanted;
+    std::string error;
+    if (!screenshots.empty()) {
+        wanted.width = options.screen.width;
+        wanted.height = options.screen.height;
+        wanted.offscreen = true;
+        auto window = engine::Window::open(wanted, error);
+        if (!window)
+            err << "hammer-run: cannot take screenshots: " << error << "\n";
+        return window;
+    }
+    if (options.headless)
+        return nullptr;
+    wanted.width = options.screenGiven ? options.screen.width : kDesktopWindowWidth;
+    wanted.height = options.screenGiven ? options.screen.height : kDesktopWindowHeight;
+    auto window = engine::Window::open(wanted, error);
+    if (!window)
+        err << "hammer-run: " << error << "; playing headless\n";
+    return window;
+}
+
+int playFixedFrames(engine::Engine& engine, engine::Window* window, ScreenshotSchedule& screenshots,
+                    const Options& options, std::ostream& err) {
+    double seconds = kDefaultHeadlessSeconds;
+    if (options.seconds)
+        seconds = *options.seconds;
+    else if (!screenshots.empty())
+        seconds = screenshots.lastTime();
+    const auto frames = static_cast<long long>(std::llround(seconds / kHeadlessFrameSeconds));
+    for (long long i = 0; i < frames || (i == 0 && !screenshots.empty()); ++i) {
+        if (window)
+            window->pollEvents(nullptr);  // an offscreen window has no person at it
+        engine.tick(kHeadlessFrameSeconds);
+        if (window && !screenshots.empty()) {
+            auto* renderer = engine.findSystem<engine::RenderSystem>();
+            if (renderer && !screenshots.takeDue(engine.time().time(), *renderer, err))
+                return kExitRuntimeError;
+        }
+    }
+    return kExitOk;
+}
+
+int playInWindow(engine::Engine& engine, engine::Window& window, const Options& options) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    engine::Input& input = engine::Input::of(engine);
+    while (window.pollEvents(&input)) {
+        if (window.drawableWidth() != engine.screenWidth() ||
+            window.drawableHeight() != engine.screenHeight())
+            engine.setScreenSize(window.drawableWidth(), window.drawableHeight());
+        const auto now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine.tick(dt);
+        window.swap();
+        if (options.seconds && engine.time().time() >= *options.seconds)
+            break;
+    }
+    return kExitOk;
+}
+
+}  // namespace app

@@ -1,0 +1,238 @@
+#include "engine/render/gl/render_system.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/geometric.hpp>
+
+#include "engine/core/node.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/camera_draw_list.h"
+#include "engine/render/gl/effect_pass.h"
+#include "engine/render/gl/gl_state.h"
+#include "engine/render/gl/gpu_mesh_cache.h"
+#include "engine/render/gl/mesh_pass.h"
+#include "engine/render/gl/scene_drawables.h"
+#include "engine/render/gl/shadow_fit.h"
+#include "engine/render/gl/shadow_map.h"
+#include "engine/render/gl/sprite_program.h"
+#include "engine/render/gl/texture_cache.h"
+#include "engine/render/gl/ui_pass.h"
+#include "engine/render/light.h"
+#include "engine/ui/font_library.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_draw_list_builder.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kShadowMapSize = 2048;
+/// Errors read back per frame at most; a broken driver should not stall the loop.
+constexpr int kMaxErrorsCounted = 64;
+
+}  // namespace
+
+/// Everything that holds GL objects or is reused frame to frame, in construction order.
+struct RenderParts {
+    explicit RenderParts(const std::filesystem::path& contentDir)
+        : fonts(FontLibrary::defaultSearchDirs(contentDir)),
+          textures(contentDir),
+          effects(sprites),
+          ui(sprites),
+          shadowMap(kShadowMapSize) {}
+
+    FontLibrary fonts;
+    TextureCache textures;
+    GpuMeshCache meshes;
+    MeshPass meshPass;
+    SpriteProgram sprites;
+    EffectPass effects;
+    UiPass ui;
+    ShadowMap shadowMap;
+    GlState state;
+    SceneDrawables drawables;
+    MaterialStateCache materials;
+    CameraDrawList drawList;
+    UiDrawList uiList;
+};
+
+RenderSystem::RenderSystem(Engine& engine, std::filesystem::path contentDir)
+    : engine_(engine), parts_(std::make_unique<RenderParts>(contentDir)) {}
+
+RenderSystem::~RenderSystem() = default;
+
+Rect RenderSystem::viewportOf(const Camera& camera, int screenWidth, int screenHeight) {
+    const Rect& r = camera.rect();
+    const auto w = static_cast<float>(screenWidth);
+    const auto h = static_cast<float>(screenHeight);
+    return {r.x * w, r.y * h, r.width * w, r.height * h};
+}
+
+Mat4 RenderSystem::projectionFor(const Camera& camera, const Rect& viewport) {
+    const float aspect =
+        viewport.width > 0.0f && viewport.height > 0.0f ? viewport.width / viewport.height : 1.0f;
+    return glm::perspectiveLH_NO(glm::radians(camera.fieldOfView()), aspect, camera.nearClipPlane(),
+                                 camera.farClipPlane());
+}
+
+void RenderSystem::render() {
+    RenderParts& p = *parts_;
+    stats_ = {};
+    const int width = engine_.screenWidth();
+    const int height = engine_.screenHeight();
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+
+    p.state.reset();
+    p.fonts.beginFrame();
+    // What no camera covers (a shaken viewport's edge) shows black, not the last frame.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    gatherDrawables(engine_.scene(), p.drawables);
+    p.materials.clear();
+    for (Camera* camera : p.drawables.cameras)
+        renderCamera(*camera, static_cast<unsigned>(framebuffer));
+
+    buildUiDrawList(engine_.scene(), p.fonts, p.uiList);
+    p.ui.draw(p.uiList, width, height, p.textures, p.state, stats_);
+
+    p.meshes.releaseDead();
+    while (stats_.glErrors < kMaxErrorsCounted && glGetError() != GL_NO_ERROR)
+        ++stats_.glErrors;
+}
+
+void RenderSystem::renderCamera(Camera& camera, unsigned framebuffer) {
+    RenderParts& p = *parts_;
+    const int screenWidth = engine_.screenWidth();
+    const int screenHeight = engine_.screenHeight();
+    const Rect viewport = viewportOf(camera, screenWidth, screenHeight);
+    const int x = static_cast<int>(std::lround(viewport.x));
+    const int y = static_cast<int>(std::lround(viewport.y));
+    const int w = static_cast<int>(std::lround(viewport.width));
+    const int h = static_cast<int>(std::lround(viewport.height));
+    if (w <= 0 || h <= 0)
+        return;
+    const Mat4 viewProj = projectionFor(camera, viewport) * camera.worldToCameraMatrix();
+    p.drawList.build(p.drawables, camera, viewProj, p.materials);
+
+    SceneLighting lighting;
+    if (const Light* light = p.drawables.light) {
+        lighting.direction = light->direction();
+        lighting.color = Vec3(light->color()) * light->intensity();
+        lighting.ambient = Vec3(ambient_);
+        const bool anyReceiver =
+            std::any_of(p.drawList.opaqueMeshes().begin(), p.drawList.opaqueMeshes().end(),
+                        [](const MeshDraw& d) { return d.receiveShadows; }) ||
+            std::any_of(p.drawList.transparentMeshes().begin(),
+                        p.drawList.transparentMeshes().end(),
+                        [](const MeshDraw& d) { return d.receiveShadows; });
+        if (light->shadows() && anyReceiver && !p.drawList.shadowCasters().empty()) {
+            const float reach = std::min(camera.farClipPlane(), shadowDistance_);
+            const Mat4 shadowViewProj = fitShadowViewProjection(
+                lighting.direction,
+                viewSliceCorners(camera, static_cast<float>(w) / static_cast<float>(h),
+                                 camera.nearClipPlane(), reach),
+                p.drawList.shadowCasters());
+            p.state.setDepth(true, true);
+            p.shadowMap.begin(framebuffer);
+            p.meshPass.drawDepth(p.drawList.shadowCasters(), p.drawList.shadowCasterBatches(),
+                                 shadowViewProj, p.meshes, p.state, stats_);
+            p.shadowMap.end();
+            lighting.shadowMap = p.shadowMap.texture();
+            lighting.shadowViewProj = shadowViewProj;
+            lighting.shadowTexel = 1.0f / static_cast<float>(p.shadowMap.size());
+            // The map's width in metres: its projection scales x by 2 / width.
+            const Vec3 xRow(shadowViewProj[0][0], shadowViewProj[1][0], shadowViewProj[2][0]);
+            lighting.shadowNormalOffset = 1.5f * lighting.shadowTexel * 2.0f / glm::length(xRow);
+        }
+    }
+
+    glViewport(x, y, w, h);
+    const int clipX = std::max(0, x);
+    const int clipY = std::max(0, y);
+    const int clipW = std::min(screenWidth, x + w) - clipX;
+    const int clipH = std::min(screenHeight, y + h) - clipY;
+    if (clipW <= 0 || clipH <= 0)
+        return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clipX, clipY, clipW, clipH);
+    switch (camera.clearFlags()) {
+        case CameraClearFlags::SolidColor: {
+            const Color& c = camera.backgroundColor();
+            glClearColor(c.x, c.y, c.z, c.w);
+            p.state.setDepth(true, true);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::DepthOnly:
+            p.state.setDepth(true, true);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    p.meshPass.beginView(viewProj, lighting);
+    p.meshPass.uploadInstances(p.drawList.opaqueMeshes());
+    p.meshPass.drawBatches(p.drawList.opaqueMeshes(), p.drawList.opaqueBatches(), p.meshes,
+                           p.textures, p.state, stats_);
+
+    const Node& eye = camera.node();
+    p.effects.beginView(viewProj, eye.position(), Billboard{eye.right(), eye.up()});
+    p.meshPass.uploadInstances(p.drawList.transparentMeshes());
+    using Kind = CameraDrawList::TransparentStep::Kind;
+    for (const CameraDrawList::TransparentStep& step : p.drawList.transparentSteps()) {
+        switch (step.kind) {
+            case Kind::Meshes:
+                p.meshPass.drawBatches(p.drawList.transparentMeshes(), {&step.batch, 1}, p.meshes,
+                                       p.textures, p.state, stats_);
+                break;
+            case Kind::Particles: {
+                const SceneDrawables::ParticleItem& item = p.drawables.particles[step.index];
+                p.effects.drawParticles(*item.system, item.renderer, p.textures, p.state, stats_);
+                break;
+            }
+            case Kind::Trail:
+                p.effects.drawTrail(*p.drawables.trails[step.index], p.textures, p.state, stats_);
+                break;
+            case Kind::Text:
+                p.effects.drawText(*p.drawables.texts[step.index], p.fonts, p.textures, p.state,
+                                   stats_);
+                break;
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    ++stats_.cameras;
+}
+
+void RenderSystem::finish() const {
+    glFinish();
+}
+
+std::vector<std::uint8_t> RenderSystem::readPixels(int& width, int& height) const {
+    width = engine_.screenWidth();
+    height = engine_.screenHeight();
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<std::uint8_t> topDown(bottomUp.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(topDown.data() + row * static_cast<std::size_t>(y),
+                    bottomUp.data() + row * static_cast<std::size_t>(height - 1 - y), row);
+    // Blending leaves alpha meaning nothing on screen; a screenshot shows what the window shows.
+    for (std::size_t i = 3; i < topDown.size(); i += 4)
+        topDown[i] = 255;
+    return topDown;
+}
+
+}  // namespace engine

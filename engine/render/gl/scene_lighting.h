@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+/// The light every lit surface of one camera's view gets.
+struct SceneLighting {
+    /// Where the light travels, world space, unit length.
+    Vec3 direction{0.0f, -1.0f, 0.0f};
+    /// Colour times intensity; zero without a light.
+    Vec3 color{0.0f};
+    /// Added to every surface (1 without a light: surfaces show their own colours).
+    Vec3 ambient{1.0f};
+    /// The shadow map's GL texture, 0 when this view has no shadows.
+    unsigned shadowMap = 0;
+    Mat4 shadowViewProj{1.0f};
+    /// One texel of the shadow map in texture coordinates.
+    float shadowTexel = 0.0f;
+    /// Metres lit surfaces are pushed along their normals before the map is looked up, against
+    /// surfaces shadowing themselves (about a texel and a half of the map).
+    float shadowNormalOffset = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/gl/camera_draw_list.h"
+
+namespace engine {
+
+class Camera;
+
+/// The world-space corners of the part of a camera's view between `nearDistance` and
+/// `farDistance` (near four first), for a viewport of `aspect` width over height.
+std::array<Vec3, 8> viewSliceCorners(const Camera& camera, float aspect, float nearDistance,
+                                     float farDistance);
+
+/// The view-projection of a directional light's shadow map (GL clip space) that covers
+/// `receivers` (corners of the view to be shadowed) and reaches back towards the light far
+/// enough to hold every caster whose box throws a shadow into them.
+Mat4 fitShadowViewProjection(const Vec3& lightDirection, const std::array<Vec3, 8>& receivers,
+                             const std::vector<MeshDraw>& casters);
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+// GPU copies of meshes and pixels: uploaded when needed, again on change, freed with the mesh.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/render/gl/gpu_mesh_cache.h"
+#include "engine/render/gl/png_file.h"
+#include "engine/render/gl/texture_cache.h"
+#include "engine/render/mesh.h"
+#include "engine/render/pixel_image.h"
+#include "engine/render/primitive_mesh.h"
+#include "engine/render/texture.h"
+#include "tests/engine/gl/gl_scene_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+class GpuResourcesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        if (!sharedWindow(error))
+            GTEST_SKIP() << "no GLES 3 context here: " << error;
+    }
+};
+
+TEST_F(GpuResourcesTest, MeshIsUploadedOnceUntilItChangesAndFreedWhenGone) {
+    GpuMeshCache cache;
+    std::shared_ptr<Mesh> mesh = createPrimitiveMesh(PrimitiveType::Cube);
+    std::shared_ptr<const Mesh> drawn = mesh;
+    const GpuMesh& gpu = cache.get(drawn);
+    EXPECT_EQ(cache.uploadCount(), 1u);
+    ASSERT_EQ(gpu.subMeshes.size(), 1u);
+    EXPECT_EQ(gpu.subMeshes[0].indexCount, 36u);
+    cache.get(drawn);
+    EXPECT_EQ(cache.uploadCount(), 1u);
+
+    mesh->setTriangles({0, 1, 2});
+    EXPECT_EQ(cache.get(drawn).subMeshes[0].indexCount, 3u);
+    EXPECT_EQ(cache.uploadCount(), 2u);
+
+    cache.releaseDead();
+    EXPECT_EQ(cache.size(), 1u);
+    mesh.reset();
+    drawn.reset();
+    cache.releaseDead();
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST_F(GpuResourcesTest, NewMeshAtADeadMeshsAddressIsUploadedAfresh) {
+    GpuMeshCache cache;
+    // Whether the allocator hands the address back or not, the second mesh must be uploaded.
+    auto first = std::make_shared<const Mesh>(*createPrimitiveMesh(PrimitiveType::Cube));
+    cache.get(first);
+    first.reset();
+    auto second = std::make_shared<const Mesh>(*createPrimitiveMesh(PrimitiveType::Quad));
+    EXPECT_EQ(cache.get(second).subMeshes[0].indexCount, 6u);
+    EXPECT_EQ(cache.uploadCount(), 2u);
+}
+
+TEST_F(GpuResourcesTest, TexturesAreCachedByPathAndMissingFilesAreWhite) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("hr_gl_textures_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(writePng(dir / "a.png", 2, 2, std::vector<std::uint8_t>(16, 200)));
+    {
+        TextureCache cache(dir);
+        const Texture byFullPath("a", (dir / "a.png").string(), 2, 2);
+        const Texture relative("a", "a.png", 2, 2);  // found under the content folder
+        const Texture missing("b", "b.png", 2, 2);
+        const unsigned a = cache.get(&byFullPath);
+        EXPECT_NE(a, cache.white());
+        EXPECT_EQ(cache.get(&byFullPath), a);
+        EXPECT_NE(cache.get(&relative), cache.white());
+        EXPECT_EQ(cache.get(&missing), cache.white());
+        EXPECT_EQ(cache.get(&missing), cache.white());
+        EXPECT_EQ(cache.get(nullptr), cache.white());
+        EXPECT_EQ(cache.loadedCount(), 2u);
+
+        PixelImage coverage{4, 4, 1, std::vector<std::uint8_t>(16, 255), 1};
+        const unsigned c = cache.get(coverage);
+        EXPECT_NE(c, cache.white());
+        coverage.pixels.assign(16, 0);
+        ++coverage.version;
+        EXPECT_EQ(cache.get(coverage), c);
+        PixelImage broken{4, 4, 4, std::vector<std::uint8_t>(3, 0), 1};  // too few bytes
+        EXPECT_EQ(cache.get(broken), cache.white());
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PngFileTest, WrittenPixelsReadBackBottomRowFirst) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("hr_gl_png_" + std::to_string(::getpid()) + ".png");
+    // Two rows, top red and bottom blue, as a screenshot is handed over (top row first).
+    const std::vector<std::uint8_t> rgba = {255, 0, 0,   255, 255, 0, 0,   255,
+                                            0,   0, 255, 128, 0,   0, 255, 128};
+    ASSERT_TRUE(writePng(file, 2, 2, rgba));
+    std::string error;
+    const auto image = readImageFile(file, error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, 2);
+    EXPECT_EQ(image->height, 2);
+    const std::vector<std::uint8_t> bottomFirst = {0,   0, 255, 128, 0,   0, 255, 128,
+                                                   255, 0, 0,   255, 255, 0, 0,   255};
+    EXPECT_EQ(image->pixels, bottomFirst);
+    std::filesystem::remove(file);
+
+    EXPECT_FALSE(writePng(file, 3, 2, rgba)) << "size and bytes disagree";
+    EXPECT_FALSE(writePng("/nonexistent/dir/x.png", 2, 2, rgba));
+    EXPECT_FALSE(readImageFile("/nonexistent/x.png", error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(GpuResourcesTest, ScreenReadsBackTopRowFirstAndOpaque) {
+    Engine e;
+    e.setScreenSize(128, 256);
+    auto& renderer = e.addSystem(std::make_unique<RenderSystem>(e, HR_SOURCE_DIR "/content"));
+    // Top half of the screen red (a camera there), bottom half blue, background alpha 0.
+    for (const bool top : {true, false}) {
+        SceneObject& o = e.scene().createObject("camera");
+        Camera& c = o.addComponent<Camera>();
+        c.setRect({0, top ? 0.5f : 0.0f, 1, 0.5f});
+        c.setBackgroundColor(top ? Color(1, 0, 0, 0) : Color(0, 0, 1, 0));
+    }
+    e.tick(1.0f / 60.0f);
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> pixels = renderer.readPixels(w, h);
+    ASSERT_EQ(w, 128);
+    ASSERT_EQ(h, 256);
+    ASSERT_EQ(pixels.size(), 128u * 256u * 4u);
+    EXPECT_EQ(pixels[0], 255);  // first row: the top, red
+    EXPECT_EQ(pixels[2], 0);
+    EXPECT_EQ(pixels[3], 255);  // alpha
+    const std::size_t last = pixels.size() - 4;
+    EXPECT_EQ(pixels[last], 0);  // last row: the bottom, blue
+    EXPECT_EQ(pixels[last + 2], 255);
+    EXPECT_EQ(pixels[last + 3], 255);
+}
+
+}  // namespace
+}  // namespace engine::testing
