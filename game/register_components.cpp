@@ -6,8 +6,10 @@
 #include "game/characters/animation_event_listener.h"
 #include "game/characters/player.h"
 #include "game/course/barter_goods.h"
+#include "game/course/buyyer.h"
 #include "game/course/door.h"
 #include "game/course/doorway_info.h"
+#include "game/course/finish_line.h"
 #include "game/course/level.h"
 #include "game/course/npc.h"
 #include "game/flow/data_manager.h"
@@ -23,9 +25,11 @@
 #include "game/props/shake_camera.h"
 #include "game/props/thorn.h"
 #include "game/ui/count_down.h"
+#include "game/ui/fail.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/guide.h"
 #include "game/ui/rank_list.h"
+#include "game/ui/settle.h"
 #include "game/ui/user.h"
 
 namespace game {
@@ -89,6 +93,10 @@ void registerCourse(engine::ComponentRegistry& registry) {
     });
     registry.add<BarterGoods>("BarterGoods");
     registry.add<Thorn>("Thorn");
+    registry.add<Buyyer>("Buyyer");
+    registry.add<FinishLine>("FinishLine", [](engine::FieldTable<FinishLine>& f) {
+        f.field("effects", &FinishLine::effects);
+    });
 }
 
 void registerProps(engine::ComponentRegistry& registry) {
@@ -154,6 +162,18 @@ void registerUi(engine::ComponentRegistry& registry) {
     registry.add<RankList>("RankList", [](engine::FieldTable<RankList>& f) {
         f.field("rankWaitTime", &RankList::rankWaitTime);
     });
+    // The fail panel sets the same fields as the settlement panel it derives from.
+    const auto settleFields = [](auto& f) {
+        f.field("levelText", &Settle::levelText);
+        f.field("goldText", &Settle::goldText);
+        f.field("nextButton", &Settle::nextButton);
+        f.field("multImage", &Settle::multImage);
+        f.field("flagImage", &Settle::flagImage);
+        f.field("goldImage", &Settle::goldImage);
+        f.field("totalGoldText", &Settle::totalGoldText);
+    };
+    registry.add<Settle>("Settle", settleFields);
+    registry.add<Fail>("Fail", settleFields);
 }
 
 }  // namespace

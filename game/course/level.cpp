@@ -11,6 +11,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "game/characters/player.h"
 #include "game/course/barter_goods.h"
+#include "game/course/buyyer.h"
 #include "game/course/door.h"
 #include "game/flow/common.h"
 #include "game/flow/game_controller.h"
@@ -40,6 +41,9 @@ void Level::awake() {
     doors.clear();
     for (Door* door : sceneObject().getComponentsInChildren<Door>())
         doors.emplace_back(door);
+    buyyers.clear();
+    for (Buyyer* buyyer : sceneObject().getComponentsInChildren<Buyyer>())
+        buyyers.emplace_back(buyyer);
     if (auto* road = sceneObject().getComponentInChildren<engine::RoadMeshCreator>())
         road->rebuild();
 }

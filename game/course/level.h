@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "game/flow/goods.h"
 
+class BarterGoods;
 class Buyyer;
 class Door;
 class Player;
@@ -29,8 +33,12 @@ class Level : public engine::Component {
     /// Deactivates every door and steps the index back by one (not below 0), so the door shown
     /// last rises again on the next frame with offers for what the runner holds then.
     void HideDoor();
+    /// Auctions `goods` to the buyers: one bid every 2.5 s, the first shown within this call,
+    /// then `onFinished` with the last price called, 2.5 s after the last bid. The auction is a
+    /// routine of the level and stops with it (onFinished is then never called).
+    void StartAuction(BarterGoods& goods, std::function<void(float)> onFinished);
 
-    /// Finds the doors and rebuilds the road mesh.
+    /// Finds the doors and the buyers and rebuilds the road mesh.
     void awake() override;
     /// Takes the player and gives the road's mesh collider the road mesh.
     void start() override;
@@ -39,6 +47,7 @@ class Level : public engine::Component {
 
   private:
     bool isYellowDoorNext();
+    engine::Routine AuctionRoutine(Table::Goods goodsCfg, std::function<void(float)> onFinished);
 
     std::int32_t GenNoYellowDoorCountCur = 0;
     std::vector<engine::Ref<Door>> doors;

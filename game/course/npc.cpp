@@ -2,8 +2,18 @@
 
 #include "game/flow/game_controller.h"
 
+void Npc::OnUpdate() {
+    Actor::OnUpdate();
+}
+
 void Npc::OnStart() {
     Actor::OnStart();
     if (nameText && GameController::ins)
         nameText->setText(GameController::ins->GetRandomName());
 }
+
+void Npc::OnFixedUpdate() {
+    Actor::OnFixedUpdate();
+}
+
+void Npc::onTriggerEnter(engine::Collider& /*other*/) {}

@@ -6,10 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/math.h"
+#include "game/ui/gold_info.h"
+
 namespace engine {
 class Component;
 class Material;
 class Node;
+class RectTransform;
 class SceneObject;
 }  // namespace engine
 
@@ -29,6 +33,22 @@ struct Common {
     /// Sets the blend, depth-write, keyword, tag and queue properties of the standard lit shader
     /// for `blendMode`; a number outside the four modes sets only "_Mode".
     static void SetRenderingMode(engine::Material& material, RenderingMode blendMode);
+
+    /// Told of each coin of a gold fly as it lands, with the arrival index (0 for the first).
+    using GoldFlyListener = std::function<void(int)>;
+    /// Bursts one coin image per entry of `goldCfg` (the shared 14-coin layout when null) from
+    /// `pos` out to the entry's offset, then flies them in pairs to `toPos` (a local position
+    /// under `parent`), 0.05 s apart, fading each out as it lands. With
+    /// `isPlayDisperseAction` the coins spring out over 0.3 s and the first pair leaves at
+    /// 0.25 s; without, they stand at their offsets at once and the first pair leaves at once.
+    /// A flight takes 0.5 s and the fade 0.05 s. `goldSkin` names the coin sprite in "UI Sprite
+    /// Atlas"; `scale` multiplies each entry's scale; `rotate` turns every coin about Z
+    /// (degrees). Coins belong to `parent` and go with it.
+    static void playGoldFlyEffect(const engine::Vec3& pos, const engine::Vec3& toPos,
+                                  const std::string& goldSkin, engine::Node* parent,
+                                  GoldFlyListener listener, float scale,
+                                  const std::vector<GoldInfo>* goldCfg, bool isPlayDisperseAction,
+                                  float rotate);
 };
 
 struct NodeExtensions {

@@ -53,6 +53,11 @@ class GameUI : public engine::Component {
     /// Puts the label at the screen point of `worldPos` and scales it by the player's distance
     /// from the camera over the label's (1 at the player's distance).
     void UpdateNameTextPosition(engine::Text& nameText, const engine::Vec3& worldPos);
+    /// Bursts five coins from the screen point of `worldPos` into the gold image of
+    /// "UserPanel" beside the HUD; the second landing adds 5 to the profile's gold, and the
+    /// landings pulse the gold image (one pulse at a time). Nothing happens without a main camera,
+    /// a parent node or that gold image.
+    void playGoldFlyEffect(const engine::Vec3& worldPos);
 
     /// Before the first frame: writes the level text, hides the start button, shows the guide.
     void start() override;
@@ -74,8 +79,15 @@ class GameUI : public engine::Component {
     void riseAndFade(engine::SceneObject& tip, engine::Text& text);
     void grow(engine::SceneObject& tip);
 
-    // The gold fly toward "UserPanel/GoldImage" (playGoldFlyEffect) is not built yet.
-    std::vector<GoldInfo> goldCfg;
+    /// One landing of a HUD fly: credits at the second, pulses `goldImage` if no pulse runs.
+    void onGoldLanded(int arrivalIndex, engine::Node& goldImage);
+
+    /// The HUD's own coin layout.
+    std::vector<GoldInfo> goldCfg{
+        {0.6f, {-29.72f, 47.16f}}, {0.59f, {60.72f, 30.16f}},  {0.59f, {-40.72f, -37.16f}},
+        {0.65f, {10.72f, 37.16f}}, {0.54f, {49.58f, -20.36f}},
+    };
+    /// The running pulse of the HUD's gold image, or none.
     engine::SequenceHandle goldSeq;
 
     engine::Subscription showTipsListener_;

@@ -6,6 +6,8 @@ from pathlib import Path
 
 CONTENT = Path(sys.argv[1] if len(sys.argv) > 1 else str(Path(__file__).resolve().parents[2] / "content"))
 ROAD_WIDTH = 7.0
+# Metres of road left after the finish line, so the runner crosses it before the path ends.
+FINISH_BEFORE_END = 8.0
 HALF_ROAD = ROAD_WIDTH / 2
 
 def strip_comments(text):
@@ -143,6 +145,22 @@ def gantry(i, d, course, mat):
                          piece("Pillar Left", [-4.6, 2.1, 0], [0.6, 5, 0.6]),
                          piece("Pillar Right", [4.6, 2.1, 0], [0.6, 5, 0.6])]}
 
+def finish_line(d, course):
+    """The trigger across the road that ends the run, under a banner the runner sees coming."""
+    pos, h = course.beside(d, 0)
+    piece = lambda name, p, sc, mat: {"name": name, "position": p, "scale": sc, "components": [
+        {"MeshFilter": {"mesh": "Primitives/Cube"}}, {"MeshRenderer": {"material": mat}}]}
+    return {"name": "Finish Line", "position": pos, "rotation": rot(h),
+            "components": [{"BoxCollider": {"isTrigger": True, "center": [0, 1.5, 0],
+                                            "size": [ROAD_WIDTH + 1, 3, 1]}},
+                           "FinishLine"],
+            "children": [piece("Post Left", [-HALF_ROAD - 0.4, 2, 0], [0.4, 4, 0.4], "Mats/Block Sand"),
+                         piece("Post Right", [HALF_ROAD + 0.4, 2, 0], [0.4, 4, 0.4], "Mats/Block Sand"),
+                         piece("Banner", [0, 3.7, 0], [ROAD_WIDTH + 1.2, 0.9, 0.2], "Mats/Door Green"),
+                         {"name": "Banner Text", "position": [0, 3.7, -0.15], "components": [
+                             {"TextMesh": {"text": "FINISH", "fontSize": 64, "characterSize": 0.012,
+                                           "anchor": "MiddleCenter", "color": "#ffffff"}}]}]}
+
 SCENERY_MATS = ["Mats/Block Coral", "Mats/Block Teal", "Mats/Block Sand", "Mats/Block Lilac",
                 "Mats/Block Sky"]
 
@@ -206,10 +224,11 @@ def level(n, summary, segments, doors, dollars, thorn_at, level_fields, blocks, 
     children.append(thorn(0, thorn_at[0], thorn_at[1], c))
     for i, d in enumerate(gantries):
         children.append(gantry(i, d, c, SCENERY_MATS[(n + i) % len(SCENERY_MATS)]))
+    children.append(finish_line(c.length - FINISH_BEFORE_END, c))
     children.extend(scenery(c, blocks, seed, [(c.beside(d, 0)[0], 5.5) for d in gantries]))
     root = {"name": f"Level{n}", "components": [{"Level": level_fields}], "children": children}
     head = (f"// Level layout {n}: {summary}\n// {round(c.length)} m of road, {len(doors)} doors, "
-            f"{len(dollars)} dollars, one thorn patch, {len(gantries)} bridges. The runner starts 10 m along the road.\n")
+            f"{len(dollars)} dollars, one thorn patch, {len(gantries)} bridges, a finish line {FINISH_BEFORE_END:g} m before the end. The runner starts 10 m along the road.\n")
     return head + dump(root) + "\n", c
 
 KEY_ORDER = ["name", "tag", "layer", "active", "position", "rotation", "scale", "components",
@@ -262,7 +281,7 @@ LEVELS = [
          gantries=[48], blocks=26, seed=33),
     dict(n=4, summary="an S of two bends and a long home straight.",
          segments=[("S", 35), ("A", 40, 30), ("A", -80, 30), ("A", 40, 30), ("S", 70)],
-         doors=[25, 52, 84, 118, 150, 182],
+         doors=[25, 52, 84, 118, 148, 172],
          dollars=row(40, 0) + row(98, 2) + row(165, -2),
          thorn_at=(132, 1), level_fields={"genGoodLv": 1, "GenYellowDoorGap": 2},
          gantries=[70, 170], blocks=30, seed=44),
@@ -271,6 +290,6 @@ LEVELS = [
 if __name__ == "__main__":
     for spec in LEVELS:
         text, c = level(**spec)
-        assert max(spec["doors"]) < c.length - 5, (spec["n"], c.length)
+        assert max(spec["doors"]) < c.length - FINISH_BEFORE_END - 5, (spec["n"], c.length)
         (CONTENT / f"Level{spec['n']}.json").write_text(text)
         print(f"Level{spec['n']}: {c.length:.1f} m")

@@ -14,9 +14,9 @@ namespace ui_sprites {
 inline constexpr const char* kAtlasName = "UI Sprite Atlas";
 inline constexpr int kAtlasSize = 1024;
 inline constexpr int kAtlasPadding = 2;
-/// The multipliers a level's score planes can give, each with its own texture
-/// "Textures/ui_mult" + N.
-inline constexpr int kMultipliers[] = {2, 3, 4, 5, 10};
+/// The multipliers a level can end with (1 when no score plane was reached), each with its own
+/// texture "Textures/ui_mult" + N.
+inline constexpr int kMultipliers[] = {1, 2, 3, 4, 5, 10};
 
 /// A picture that is its own texture.
 struct SingleTexture {
