@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <string>
 
+#include "app/autoplay_summary.h"
 #include "app/game_app.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -18,6 +20,13 @@ namespace {
 
 constexpr int kDesktopWindowWidth = 540;
 constexpr int kDesktopWindowHeight = 960;
+/// Game time a run asked for a number of levels gives each of them before it gives up: far more
+/// than any course takes, so only a level that cannot end runs into it.
+constexpr double kMaxSecondsPerLevel = 300.0;
+
+bool allLevelsDone(const Options& options, const LevelWatcher& watcher) {
+    return options.levels && watcher.finishedLevels() >= *options.levels;
+}
 
 }  // namespace
 
@@ -46,12 +55,16 @@ std::unique_ptr<engine::Window> openWindow(const Options& options,
 }
 
 int playFixedFrames(engine::Engine& engine, engine::Window* window, ScreenshotSchedule& screenshots,
-                    const Options& options, std::ostream& err) {
+                    const Options& options, std::ostream& out, std::ostream& err) {
     double seconds = kDefaultHeadlessSeconds;
     if (options.seconds)
         seconds = *options.seconds;
+    else if (options.levels)
+        seconds = std::max(kMaxSecondsPerLevel * *options.levels, screenshots.lastTime());
     else if (!screenshots.empty())
         seconds = screenshots.lastTime();
+    const bool report = options.autoplay.has_value();
+    LevelWatcher watcher;
     const auto frames = static_cast<long long>(std::llround(seconds / kHeadlessFrameSeconds));
     for (long long i = 0; i < frames || (i == 0 && !screenshots.empty()); ++i) {
         if (window)
@@ -62,6 +75,20 @@ int playFixedFrames(engine::Engine& engine, engine::Window* window, ScreenshotSc
             if (renderer && !screenshots.takeDue(engine.time().time(), *renderer, err))
                 return kExitRuntimeError;
         }
+        if (const std::optional<LevelReport> ended = watcher.afterFrame(engine)) {
+            if (report)
+                out << formatLevelReport(watcher.finishedLevels(), *ended) << std::endl;
+            if (allLevelsDone(options, watcher))
+                return kExitOk;
+        }
+    }
+    // A run stopped by the clock ends mid-level; what it got to is still worth a line.
+    if (report && watcher.current().layout)
+        out << formatLevelReport(watcher.finishedLevels() + 1, watcher.current()) << std::endl;
+    if (options.levels && !options.seconds) {
+        err << "hammer-run: " << watcher.finishedLevels() << " of " << *options.levels
+            << " levels finished in " << seconds << " s of game time\n";
+        return kExitRuntimeError;
     }
     return kExitOk;
 }
@@ -70,6 +97,7 @@ int playInWindow(engine::Engine& engine, engine::Window& window, const Options& 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     engine::Input& input = engine::Input::of(engine);
+    LevelWatcher watcher;
     while (window.pollEvents(&input)) {
         if (window.drawableWidth() != engine.screenWidth() ||
             window.drawableHeight() != engine.screenHeight())
@@ -80,6 +108,8 @@ int playInWindow(engine::Engine& engine, engine::Window& window, const Options& 
         engine.tick(dt);
         window.swap();
         if (options.seconds && engine.time().time() >= *options.seconds)
+            break;
+        if (watcher.afterFrame(engine) && allLevelsDone(options, watcher))
             break;
     }
     return kExitOk;

@@ -21,13 +21,16 @@ std::unique_ptr<engine::Window> openWindow(const Options& options,
                                            const ScreenshotSchedule& screenshots,
                                            std::ostream& err);
 
-/// Frames of exactly 1/60 s until --seconds (or the last screenshot, or the headless default)
-/// is reached; draws into `window` when there is one and takes the screenshots as they fall
-/// due. Returns the exit code.
+/// Frames of exactly 1/60 s until --levels levels are over or --seconds (or the last
+/// screenshot, or the headless default) is reached; draws into `window` when there is one and
+/// takes the screenshots as they fall due. With --autoplay, one line per level on `out`, the one
+/// cut short by the clock included. Without --seconds, levels that do not end within
+/// 300 s of game time each are an error. Returns the exit code.
 int playFixedFrames(engine::Engine& engine, engine::Window* window, ScreenshotSchedule& screenshots,
-                    const Options& options, std::ostream& err);
+                    const Options& options, std::ostream& out, std::ostream& err);
 
-/// Real-time frames in a visible window until it is closed (or --seconds of game time passed).
+/// Real-time frames in a visible window until it is closed (or --seconds of game time passed, or
+/// --levels levels are over).
 int playInWindow(engine::Engine& engine, engine::Window& window, const Options& options);
 
 }  // namespace app

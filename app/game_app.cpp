@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <ostream>
 
+#include "app/autoplay.h"
 #include "app/frame_loops.h"
 #include "app/install_game.h"
 #include "app/screenshot_schedule.h"
@@ -39,6 +41,10 @@ std::uint64_t seedFor(const Options& options) {
 }  // namespace
 
 int runGame(const Options& options, std::ostream& err) {
+    return runGame(options, std::cout, err);
+}
+
+int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     const std::filesystem::path contentDir = options.contentDir.value_or("content");
     std::error_code ec;
     if (!std::filesystem::is_directory(contentDir, ec)) {
@@ -101,6 +107,11 @@ int runGame(const Options& options, std::ostream& err) {
         }
     }
 
+    if (options.autoplay) {
+        // The built-in player's finger comes after any recorded one, as a second hand would.
+        engine::Input::of(engine).addSource(std::make_unique<Autoplay>(engine, *options.autoplay));
+    }
+
     engine::ComponentRegistry registry;
     engine::ContentLibrary library(contentDir);
     try {
@@ -123,7 +134,7 @@ int runGame(const Options& options, std::ostream& err) {
         if (window && !window->offscreen())
             result = playInWindow(engine, *window, options);
         else
-            result = playFixedFrames(engine, window.get(), screenshots, options, err);
+            result = playFixedFrames(engine, window.get(), screenshots, options, out, err);
     } catch (const std::exception& e) {
         err << "hammer-run: " << e.what() << "\n";
         settings.store().save();

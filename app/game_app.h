@@ -17,7 +17,10 @@ constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 constexpr double kDefaultHeadlessSeconds = 10.0;
 
 /// Sets up the engine, its services and the content, loads "GameScene" and runs it as the
-/// options say. Errors go to `err` as one line each; returns the process exit code.
+/// options say. Reports for people (the autoplay's level lines) go to `out`, errors to `err` as
+/// one line each; returns the process exit code.
+int runGame(const Options& options, std::ostream& out, std::ostream& err);
+/// The same with reports on stdout.
 int runGame(const Options& options, std::ostream& err);
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game and plays it from the repo's own content; extra arguments go to hammer-run.
-# With no display, and unless --headless was asked for, a built-in player plays a short run.
+# With no display, and unless --headless was asked for, a built-in player plays four levels and
+# prints a line for each.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -16,8 +17,8 @@ for arg in "$@"; do
     fi
 done
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]] && ((!headless_asked)); then
-    echo "play.sh: no display; adding --headless --autoplay --seconds 20" >&2
-    defaults+=(--headless --autoplay --seconds 20)
+    echo "play.sh: no display; adding --headless --autoplay --levels 4" >&2
+    defaults+=(--headless --autoplay --levels 4)
 fi
 
 exec "$root/build/hammer-run" "${defaults[@]}" "$@"

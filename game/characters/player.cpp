@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/kits/animation/animator.h"
+#include "engine/kits/event_log.h"
 #include "engine/ui/text.h"
 #include "game/course/level.h"
 #include "game/flow/common.h"
@@ -74,6 +75,9 @@ void Player::SetState(State state) {
     } else if (m_state == State::Behit) {
         if (m_animation)
             m_animation->SetTrigger("behit");
+    } else if (m_state == State::Dead) {
+        if (auto* log = engine::EventLog::of(engine()))
+            log->write("dead");
     }
     // The finish (Gliding, the walk to the stand, the auction) and the win and death cameras
     // come with the finish sequence; until then the actor refuses Gliding and the wall does

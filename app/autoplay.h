@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/command_line.h"
+#include "engine/core/math.h"
+#include "engine/input/input_source.h"
+
+namespace engine {
+class Button;
+class Engine;
+}  // namespace engine
+
+class Door;
+
+namespace app {
+
+/// The built-in player: one finger at the screen, used the way a person uses it. It touches to
+/// start the run, drags toward the doorway its policy picks whenever a door stands ahead, touches
+/// again when the runner has been stopped, and presses the button of a panel once it shows. It
+/// reads the game as it is on screen and decides on game time only, so one seed and policy give
+/// the same run frame for frame.
+class Autoplay : public engine::InputSource {
+  public:
+    /// Fastest drag, in pixels per frame.
+    static constexpr float kMaxDragPerFrame = 40.0f;
+    /// Seconds between something showing (a new scene, a stopped runner, a panel button) and
+    /// acting on it.
+    static constexpr double kReactionSeconds = 0.5;
+    /// The finger's height on the screen, as a share of the screen height.
+    static constexpr float kFingerHeightShare = 0.3f;
+
+    Autoplay(engine::Engine& engine, AutoplayPolicy policy);
+
+    void feed(std::int64_t frame, double time, engine::Input& input) override;
+
+    /// The doorway `policy` takes among doorways offering goods of `levels` (left first). Better:
+    /// the highest level, the leftmost of equals; Worse: the lowest, the rightmost of equals, so
+    /// that two equal offers still split the policies; Random: `draw(n)`, an index below n.
+    static std::size_t chooseDoorway(AutoplayPolicy policy, const std::vector<int>& levels,
+                                     const std::function<int(int)>& draw);
+
+  private:
+    void startOver(engine::Input& input, double time);
+    /// True while a panel is up; presses its button once it has been seen long enough.
+    bool handlePanel(double time);
+    /// The sideways model position wanted now, or nothing to keep the finger still.
+    std::optional<float> steeringTarget();
+    void steer(engine::Input& input, double time);
+    void touch(engine::Input& input);
+    void lift(engine::Input& input);
+
+    engine::Engine& engine_;
+    AutoplayPolicy policy_;
+    int sceneLoads_ = -1;
+    bool touching_ = false;
+    engine::Vec2 finger_{0.0f, 0.0f};
+    /// No touch before this game time.
+    double touchAllowedAt_ = 0.0;
+    /// When the runner was first seen stopped mid-run; negative while it runs.
+    double stoppedSince_ = -1.0;
+
+    const Door* chosenDoor_ = nullptr;
+    std::vector<int> chosenOffers_;
+    std::size_t chosenDoorway_ = 0;
+
+    const engine::Button* seenButton_ = nullptr;
+    double buttonSeenAt_ = 0.0;
+};
+
+}  // namespace app

@@ -1,0 +1,101 @@
+#include "app/autoplay_summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+#include "game/characters/player.h"
+#include "game/course/door.h"
+#include "game/course/level.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/user_model.h"
+#include "game/ui/settle.h"
+
+namespace app {
+
+namespace {
+
+template <class T>
+std::string orDash(const std::optional<T>& value) {
+    if (!value)
+        return "-";
+    std::ostringstream out;
+    out << *value;
+    return out.str();
+}
+
+bool passed(const Door& door) {
+    if (door.doorwayInfos.empty())
+        return false;
+    for (const DoorwayInfo& info : door.doorwayInfos) {
+        const engine::Collider* c =
+            info.transform ? info.transform->sceneObject().getComponent<engine::Collider>()
+                           : nullptr;
+        if (!c || c->enabled())
+            return false;
+    }
+    return true;
+}
+
+int doorsPassed(const Level& level) {
+    int n = 0;
+    for (const Door* door : level.sceneObject().getComponentsInChildren<Door>(true))
+        n += passed(*door) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+std::string formatLevelReport(int number, const LevelReport& r) {
+    std::ostringstream out;
+    out << "level " << number << ": layout " << orDash(r.layout) << ", id " << orDash(r.levelId)
+        << ", " << (r.won ? (*r.won ? "won" : "lost") : "unfinished") << ", doors " << r.doorsPassed
+        << ", goods " << orDash(r.goods) << ", auction " << orDash(r.auctionPrice) << ", total "
+        << orDash(r.total) << ", gold " << orDash(r.savedGold);
+    return out.str();
+}
+
+std::optional<LevelReport> LevelWatcher::afterFrame(engine::Engine& engine) {
+    std::optional<LevelReport> ended;
+    if (sceneLoads_ >= 0 && engine.sceneLoadCount() != sceneLoads_) {
+        ended = current_;
+        ended->savedGold = UserModel::Instance().Gold();
+        current_ = {};
+        ++finished_;
+    }
+    sceneLoads_ = engine.sceneLoadCount();
+    sample(engine);
+    return ended;
+}
+
+void LevelWatcher::sample(engine::Engine& engine) {
+    const GameController* game = GameController::ins.get();
+    if (!game)
+        return;
+    current_.layout = game->LoadedLayout();
+    const bool playing = game->GetState() != GameState::End;
+    // The win panel advances the saved level as it opens.
+    if (playing)
+        current_.levelId = UserModel::Instance().LevelId();
+
+    if (const Player* player = game->player.get()) {
+        if (player->m_state == Actor::State::Win)
+            current_.won = true;
+        else if (player->m_state == Actor::State::Dead)
+            current_.won = false;
+        if (playing) {
+            const BarterGoods* goods = player->GetBarterGoodsInHand();
+            current_.goods = goods ? goods->goodsCfg.id : 0;
+        }
+    }
+    if (const Level* level = engine.scene().findObjectOfType<Level>(true))
+        current_.doorsPassed = std::max(current_.doorsPassed, doorsPassed(*level));
+    if (const Settle* panel = engine.scene().findObjectOfType<Settle>())
+        current_.total = panel->cur_totalGold;
+}
+
+}  // namespace app
