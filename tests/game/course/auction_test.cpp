@@ -257,8 +257,9 @@ TEST_F(AuctionTest, TheAuctionStopsWithItsLevel) {
         EXPECT_EQ(bids.size(), 2u);
         EXPECT_THAT(finished, ::testing::IsEmpty()) << "onFinished is never called";
         EXPECT_TRUE(eventsOfType(eventsFile(), "auction").empty());
-        resetWatch();
+        // A destroyed level took its labels with it: forget them before blanking the rest.
         labels.clear();
+        resetWatch();
     }
 }
 
