@@ -87,10 +87,17 @@ void LevelWatcher::sample(engine::Engine& engine) {
             current_.won = true;
         else if (player->m_state == Actor::State::Dead)
             current_.won = false;
-        if (playing) {
+        // At the stand the goods leave the hand for the display: what was carried there counts.
+        const bool onTheRoad =
+            player->m_state != Actor::State::Gliding && player->m_state != Actor::State::Win;
+        if (playing && onTheRoad) {
             const BarterGoods* goods = player->GetBarterGoodsInHand();
             current_.goods = goods ? goods->goodsCfg.id : 0;
         }
+        if (player->soldGoodsLevel)
+            current_.goods = player->soldGoodsLevel;
+        if (player->soldFor)
+            current_.auctionPrice = player->soldFor;
     }
     if (const Level* level = engine.scene().findObjectOfType<Level>(true))
         current_.doorsPassed = std::max(current_.doorsPassed, doorsPassed(*level));

@@ -69,19 +69,17 @@ void Player::SetState(State state) {
         return;
     Actor::SetState(state);
     if (state == State::Win) {
-        // The "MainCamera" contact may have hidden the model.
-        if (modelTf)
-            modelTf->sceneObject().setActive(true);
+        EnterWin();
+    } else if (state == State::Dead) {
+        EnterDead();
+        if (auto* log = engine::EventLog::of(engine()))
+            log->write("dead");
     } else if (m_state == State::Behit) {
         if (m_animation)
             m_animation->SetTrigger("behit");
-    } else if (m_state == State::Dead) {
-        if (auto* log = engine::EventLog::of(engine()))
-            log->write("dead");
+    } else if (state == State::Gliding) {
+        StartFinish();
     }
-    // The finish (Gliding, the walk to the stand, the auction) and the win and death cameras
-    // come with the finish sequence; until then the actor refuses Gliding and the wall does
-    // nothing.
 }
 
 void Player::OnAnimationEventListener(const std::string& eventName) {

@@ -9,6 +9,8 @@
 //   player_throw.cpp     the goods knocked out of the hand by thorns
 //   player_goods.cpp     the goods in hand and the pick-up
 //   player_bar.cpp       the price bar over the runner's head
+//   player_finish.cpp    the entry actions of Win, Dead and Gliding, the walk to the stand, the
+//                        auction's count-down and the finish cameras
 
 #include <memory>
 #include <optional>
@@ -35,6 +37,10 @@ struct Collision;
 }  // namespace engine
 
 class Level;
+namespace engine {
+class Animator;
+class SceneObject;
+}  // namespace engine
 
 /// The runner the person plays. Its root node rides along the course path at `speed`; the
 /// child node "model" is dragged sideways across the road by the finger, within `roadWidth` and
@@ -43,6 +49,11 @@ class Level;
 /// class on the price bar.
 class Player : public Actor {
   public:
+    /// What the goods sold for at the stand this run, once the bidding has ended.
+    std::optional<float> soldFor;
+    /// The level of the goods put up for sale at the stand this run.
+    std::optional<int> soldGoodsLevel;
+
     /// Screen height over width that leaves the camera's field of view as the scene sets it.
     static constexpr float kReferenceAspect = 1.7777778f;
     /// Times the camera-to-run routine steps the follow offset, one step per rendered frame.
@@ -82,6 +93,19 @@ class Player : public Actor {
     /// A held figure, carried by its handle outside the hand's sub-tree.
     engine::Ref<BarterGoods> holdBarterGoods;
 
+    /// What one finish keeps from the wall to the win.
+    struct FinishContext {
+        /// The scene object tagged "Finish".
+        engine::Ref<engine::SceneObject> finishArea;
+        /// The display spot's parent, "GoodsPos".
+        engine::Ref<engine::Node> goodsPos;
+        /// The auctioneer's hammer: the first animator below the finish area.
+        engine::Ref<engine::Animator> hammer;
+        /// The goods item being sold; empty until the runner reaches the stand.
+        engine::Ref<BarterGoods> goods;
+    };
+    std::optional<FinishContext> finish_;
+
   public:
     /// Per goods level (element level - 1): where the goods land on the stand.
     std::vector<engine::Vec3> goodsShowStandPosOffsets;
@@ -118,8 +142,9 @@ class Player : public Actor {
     void OnUpdate() override;
     /// Every physics step: the price bar, then the ride along the path while Running.
     void OnFixedUpdate() override;
-    /// The actor's state change, then the player's own entry actions (Behit sets "behit";
-    /// Win shows the model again).
+    /// The actor's state change, then the player's own entry actions: Win shows and turns the
+    /// model and picks the win pose 1.5 s later; Dead drops and rolls the camera; Behit sets
+    /// "behit"; Gliding starts the finish walk to the stand.
     void SetState(State state) override;
     /// The actor's handling, then "behitEnd" (unless dead) runs again.
     void OnAnimationEventListener(const std::string& eventName) override;
@@ -159,6 +184,14 @@ class Player : public Actor {
     float RotateY() const { return rotateY; }
     float RotateYOld() const { return rotateYOld; }
     bool IsSheildTouch() const { return isSheildTouch; }
+    /// The current finish, from the wall on; nullptr before.
+    const FinishContext* Finish() const { return finish_ ? &*finish_ : nullptr; }
+
+    /// Seconds the goods of level `id` take to fly from the hand to the display.
+    static float GoodsFlightSeconds(int id);
+    /// Screen points, in pixels, of the count-down tips "3...", "2...", "1..." and "Done!" on
+    /// a screen of `width` x `height` pixels.
+    static std::vector<engine::Vec2> CountDownTipPositions(int width, int height);
     const engine::Color& ToBarColor() const { return toBarColor; }
 
     /// The factor the camera's field of view is multiplied by on a screen of `width` x `height`
@@ -195,6 +228,29 @@ class Player : public Actor {
     void RunAlongPath(float dt);
     /// Sets the runner's animation float "Blend" (the carrying pose).
     void SetBlend(float value);
+
+    // The finish.
+    void EnterWin();
+    void EnterDead();
+    /// From the wall: the price bar off, touches ignored, the camera freed, the hammer up and
+    /// the model's walk to "PlayerPos".
+    void StartFinish();
+    /// At "PlayerPos": Idle, then the goods' flight to the display (or the empty-hands end).
+    void ArriveAtStand();
+    /// The goods are on the display: it rises and spins, and the auction starts.
+    void ShowGoodsOnStand();
+    /// The auction's final price: the count-down, the hammer, the gold and the win.
+    void OnAuctionPrice(float price);
+    /// Nothing to sell: the hammer falls on no bid and the runner wins with what the run
+    /// earned.
+    void EndWithEmptyHands();
+    /// A pop-in finish tip at the screen point `at`.
+    void ShowFinishTip(const std::string& text, const engine::Vec2& at);
+    /// The camera's physics step at the finish: toward the stand (Gliding, and Idle there) or
+    /// toward the winner (Win); nothing in any other state.
+    void FinishCameraStep();
+    void StandCameraStep();
+    void WinCameraStep();
 
     /// Moves the model out of `other` along the shortest separation, keeping only its sideways
     /// offset from the path.

@@ -123,8 +123,9 @@ void Player::OnFixedUpdate() {
             RunAlongPath(engine().time().fixedDeltaTime());
             break;
         default:
-            // Idle at the stand, Gliding and Win steer the camera at the finish, which comes
-            // with the finish sequence. Every other state stands still.
+            // Idle at the stand, Gliding and Win steer the camera at the finish. Every other
+            // state stands still.
+            FinishCameraStep();
             break;
     }
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes content/Level1..4.json: a road of straights and arcs, doors, dollars, a thorn patch
-and scenery blocks placed exactly on (or beside) the path."""
+"""Writes content/Level1..4.json: a road of straights and arcs, doors, dollars, a thorn patch,
+scenery blocks placed exactly on (or beside) the path, and at its end the finish gate (the wall
+that stops the run) with the auction stand behind it."""
 import json, math, random, re, sys
 from pathlib import Path
 
@@ -146,20 +147,74 @@ def gantry(i, d, course, mat):
                          piece("Pillar Right", [4.6, 2.1, 0], [0.6, 5, 0.6])]}
 
 def finish_line(d, course):
-    """The trigger across the road that ends the run, under a banner the runner sees coming."""
+    """The gate across the road that ends the run, under a banner the runner sees coming. Its
+    trigger is the finish wall: the runner stops there and walks on to the auction stand."""
     pos, h = course.beside(d, 0)
     piece = lambda name, p, sc, mat: {"name": name, "position": p, "scale": sc, "components": [
         {"MeshFilter": {"mesh": "Primitives/Cube"}}, {"MeshRenderer": {"material": mat}}]}
-    return {"name": "Finish Line", "position": pos, "rotation": rot(h),
+    return {"name": "Finish Line", "tag": "Wall", "position": pos, "rotation": rot(h),
             "components": [{"BoxCollider": {"isTrigger": True, "center": [0, 1.5, 0],
-                                            "size": [ROAD_WIDTH + 1, 3, 1]}},
-                           "FinishLine"],
+                                            "size": [ROAD_WIDTH + 1, 3, 1]}}],
             "children": [piece("Post Left", [-HALF_ROAD - 0.4, 2, 0], [0.4, 4, 0.4], "Mats/Block Sand"),
                          piece("Post Right", [HALF_ROAD + 0.4, 2, 0], [0.4, 4, 0.4], "Mats/Block Sand"),
                          piece("Banner", [0, 3.7, 0], [ROAD_WIDTH + 1.2, 0.9, 0.2], "Mats/Door Green"),
                          {"name": "Banner Text", "position": [0, 3.7, -0.15], "components": [
                              {"TextMesh": {"text": "FINISH", "fontSize": 64, "characterSize": 0.012,
                                            "anchor": "MiddleCenter", "color": "#ffffff"}}]}]}
+
+# The auction stand, in the frame of the finish line (+Z on along the road). The stand is turned
+# so that its own +X points back at the runner: the finish cameras sit on that side of it.
+STAND_Z = 5.0
+STAND_SCALE = 3.0
+BUYER_MATS = ["Mats/Block Coral", "Mats/Block Teal", "Mats/Block Lilac"]
+
+def mesh(name, p, sc, shape, mat, rotation=None):
+    o = {"name": name, "position": p, "scale": sc, "components": [
+        {"MeshFilter": {"mesh": f"Primitives/{shape}"}}, {"MeshRenderer": {"material": mat}}]}
+    if rotation:
+        o["rotation"] = rotation
+    return o
+
+def buyer(i, x, z, mat):
+    """A figure with a price label over its head that hops and raises an arm on its bid."""
+    return {"name": f"Buyer ({i})", "position": [x, 0, z], "scale": [1.4, 1.4, 1.4],
+            "components": ["Buyyer", {"Animator": {"controller": "Anims/Buyer"}}],
+            "children": [
+                {"name": "Rig", "children": [
+                    mesh("Body", [0, 0.42, 0], [0.34, 0.3, 0.26], "Capsule", mat),
+                    mesh("Head", [0, 0.86, 0], [0.24, 0.24, 0.24], "Sphere", "Mats/Runner Skin"),
+                    {"name": "ArmR", "position": [0.2, 0.66, 0], "children": [
+                        mesh("Arm", [0, -0.2, 0], [0.08, 0.2, 0.08], "Capsule", mat)]},
+                    mesh("ArmL", [-0.2, 0.46, 0], [0.08, 0.2, 0.08], "Capsule", mat)]},
+                {"name": "Price", "position": [0, 1.18, 0], "components": [
+                    {"TextMesh": {"text": "", "fontSize": 64, "characterSize": 0.0025,
+                                  "anchor": "MiddleCenter", "color": "#ffffff"}}]}]}
+
+def finish_area(d, course):
+    """Where the goods are sold: the stand with its display, the auctioneer's hammer, the spot
+    the runner stops at and three buyers behind the stand facing the camera."""
+    pos, h = course.beside(d, 0)
+    hammer = {"name": "Hammer", "position": [0.58, 0.52, STAND_Z - 0.3], "scale": [1.8, 1.8, 1.8],
+              "components": [{"Animator": {"controller": "Anims/Hammer"}}],
+              "children": [{"name": "Handle", "children": [
+                  mesh("Shaft", [0, 0.14, 0], [0.04, 0.14, 0.04], "Cylinder", "Mats/Block Sand"),
+                  mesh("Head", [0, 0.3, 0], [0.08, 0.08, 0.2], "Cylinder", "Mats/Door Red",
+                       rotation=[90, 0, 0])]}]}
+    # The cameras' places are points of the stand's own frame, so its scale sets how far back
+    # they stand; its meshes are sized to cancel it.
+    k = STAND_SCALE
+    stand = {"name": "tai zi", "position": [0, 0, STAND_Z], "rotation": [0, 90, 0],
+             "scale": [k, k, k], "children": [
+        mesh("Block", [0, 0.25 / k, 0], [0.9 / k, 0.5 / k, 0.9 / k], "Cube", "Mats/Block Sand"),
+        mesh("Trim", [0, 0.5 / k, 0], [1.0 / k, 0.04 / k, 1.0 / k], "Cube", "Mats/Door Green")]}
+    show = {"name": "showStand", "position": [0, 0.5, STAND_Z],
+            "components": [{"Spinner": {"speed": 0, "axis": [0, 1, 0]}}],
+            "children": [mesh("Plate", [0, 0.03, 0], [0.6, 0.03, 0.6], "Cylinder", "Mats/Dollar"),
+                         {"name": "GoodsPos", "position": [0, 0.12, 0]}]}
+    buyers = [buyer(i, x, STAND_Z + 2.2, BUYER_MATS[i]) for i, x in enumerate([-1.3, 0.0, 1.3])]
+    return {"name": "Finish", "tag": "Finish", "position": pos, "rotation": rot(h),
+            "children": [hammer, stand, show,
+                         {"name": "PlayerPos", "position": [-1.2, 0, STAND_Z - 0.5]}] + buyers}
 
 SCENERY_MATS = ["Mats/Block Coral", "Mats/Block Teal", "Mats/Block Sand", "Mats/Block Lilac",
                 "Mats/Block Sky"]
@@ -225,10 +280,11 @@ def level(n, summary, segments, doors, dollars, thorn_at, level_fields, blocks, 
     for i, d in enumerate(gantries):
         children.append(gantry(i, d, c, SCENERY_MATS[(n + i) % len(SCENERY_MATS)]))
     children.append(finish_line(c.length - FINISH_BEFORE_END, c))
+    children.append(finish_area(c.length - FINISH_BEFORE_END, c))
     children.extend(scenery(c, blocks, seed, [(c.beside(d, 0)[0], 5.5) for d in gantries]))
     root = {"name": f"Level{n}", "components": [{"Level": level_fields}], "children": children}
     head = (f"// Level layout {n}: {summary}\n// {round(c.length)} m of road, {len(doors)} doors, "
-            f"{len(dollars)} dollars, one thorn patch, {len(gantries)} bridges, a finish line {FINISH_BEFORE_END:g} m before the end. The runner starts 10 m along the road.\n")
+            f"{len(dollars)} dollars, one thorn patch, {len(gantries)} bridges, a finish line {FINISH_BEFORE_END:g} m before the end and the auction stand past it. The runner starts 10 m along the road.\n")
     return head + dump(root) + "\n", c
 
 KEY_ORDER = ["name", "tag", "layer", "active", "position", "rotation", "scale", "components",
