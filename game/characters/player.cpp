@@ -68,8 +68,12 @@ void Player::SetState(State state) {
     if (state == m_state)
         return;
     Actor::SetState(state);
+    // The one place that logs the end of a run, whichever of the finish, the stand or a prop
+    // decided it.
     if (state == State::Win) {
         EnterWin();
+        if (auto* log = engine::EventLog::of(engine()))
+            log->write("win");
     } else if (state == State::Dead) {
         EnterDead();
         if (auto* log = engine::EventLog::of(engine()))

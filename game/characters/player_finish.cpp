@@ -14,7 +14,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/kits/animation/animator.h"
-#include "engine/kits/event_log.h"
 #include "engine/kits/spinner.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/text.h"
@@ -284,12 +283,7 @@ void Player::OnAuctionPrice(float price) {
         DataManager::levelWaitToGainGold = saturatingAdd(
             DataManager::levelWaitToGainGold, static_cast<std::int64_t>(std::trunc(price)));
     });
-    TimingExtensions::Delay(*this, kWinAfterPrice, [this] {
-        SetState(State::Win);
-        if (m_state == State::Win)
-            if (auto* log = engine::EventLog::of(engine()))
-                log->write("win");
-    });
+    TimingExtensions::Delay(*this, kWinAfterPrice, [this] { SetState(State::Win); });
 }
 
 void Player::EndWithEmptyHands() {
@@ -300,12 +294,7 @@ void Player::EndWithEmptyHands() {
             finish_->hammer->setTrigger("down");
         ShowFinishTip("Done!", at[3]);
     });
-    TimingExtensions::Delay(*this, kEmptyHandsWin, [this] {
-        SetState(State::Win);
-        if (m_state == State::Win)
-            if (auto* log = engine::EventLog::of(engine()))
-                log->write("win");
-    });
+    TimingExtensions::Delay(*this, kEmptyHandsWin, [this] { SetState(State::Win); });
 }
 
 void Player::ShowFinishTip(const std::string& text, const engine::Vec2& at) {

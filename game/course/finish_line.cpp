@@ -1,8 +1,6 @@
 #include "game/course/finish_line.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
-#include "engine/kits/event_log.h"
 #include "engine/physics/collider.h"
 #include "game/characters/player.h"
 #include "game/flow/game_controller.h"
@@ -19,7 +17,4 @@ void FinishLine::onTriggerEnter(engine::Collider& other) {
         if (effect)
             effect->setActive(true);
     player->SetState(Actor::State::Win);
-    if (player->m_state == Actor::State::Win)
-        if (auto* log = engine::EventLog::of(engine()))
-            log->write("win");
 }

@@ -197,7 +197,12 @@ TEST(AutoplayRun, ADeadRunnerIsRestartedFromTheFailPanel) {
         return report.has_value();
     })) << "the fail panel's button reloads the game";
     EXPECT_EQ(run.session.engine.sceneLoadCount(), loads + 1);
-    EXPECT_EQ(run.eventsOf("dead").size(), 1u);
+    const auto dead = run.eventsOf("dead");
+    const auto fail = run.eventsOf("fail");
+    ASSERT_EQ(dead.size(), 1u);
+    ASSERT_EQ(fail.size(), 1u);
+    EXPECT_NEAR(fail[0]["t"].get<double>() - dead[0]["t"].get<double>(), 1.0, 2.5 * play::kFrame)
+        << "the fail panel opens a second after the death";
     const auto finished = run.eventsOf("level_finished");
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0]["completed"], false);

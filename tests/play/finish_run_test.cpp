@@ -15,6 +15,7 @@
 
 #include "app/autoplay.h"
 #include "game/course/barter_goods.h"
+#include "game/flow/user_model.h"
 #include "tests/play/play_session.h"
 
 namespace {
@@ -175,6 +176,25 @@ TEST(FinishRun, TheGoodsAreSoldAtTheStandAndThePriceIsTheLevelsGold) {
     ASSERT_EQ(settle.size(), 1u);
     const int dollars = static_cast<int>(run.eventsOf("dollar").size());
     EXPECT_EQ(settle[0]["wait"].get<int>(), dollars + static_cast<int>(std::trunc(price)));
+    const int mult = settle[0]["mult"], gain = settle[0]["gain"], wait = settle[0]["wait"];
+    const int total = settle[0]["total"];
+    EXPECT_EQ(total, gain * (mult - 1) + mult * wait);
+    EXPECT_EQ(UserModel::Instance().LevelId(), 1) << "the panel advanced the level";
+
+    // The built-in player presses the button: the coins fly, the gold is credited as the second
+    // coin lands and the scene reloads when the last one does.
+    const int loads = run.session.engine.sceneLoadCount();
+    ASSERT_TRUE(run.runUntil([&] { return run.session.engine.sceneLoadCount() > loads; }));
+    run.session.frames(2);
+    const auto gold = run.eventsOf("gold");
+    ASSERT_EQ(gold.size(), 1u);
+    EXPECT_EQ(gold[0]["gold"].get<int>(), total);
+    EXPECT_EQ(UserModel::Instance().Gold(), total);
+    const auto started = run.eventsOf("controller_started");
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_NEAR(started[1]["t"].get<double>() - gold[0]["t"].get<double>(), 0.3, 2.5 * play::kFrame)
+        << "the first pair of coins credits, the last pair lands 0.3 s later";
+    EXPECT_EQ(started[1]["level_id"], 1);
 }
 
 TEST(FinishRun, EmptyHandsAtTheStandEndTheLevelWithTheDollarsOnly) {

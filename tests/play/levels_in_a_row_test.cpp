@@ -1,0 +1,104 @@
+// The shipped game played by the executable, several levels in a row through scene reloads: the
+// order of the layouts, the profile carried from one level to the next, and the summary lines.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/play/play_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LevelLine {
+    int layout = 0;
+    int levelId = 0;
+    bool won = false;
+    int total = 0;
+    int gold = 0;
+};
+
+struct ExecutableRun {
+    int exitStatus = -1;
+    std::vector<LevelLine> levels;
+    std::vector<nlohmann::json> events;
+};
+
+ExecutableRun playLevels(int levels, std::uint64_t seed, const fs::path& dir) {
+    const fs::path out = dir / "stdout";
+    const fs::path events = dir / "events.jsonl";
+    const std::string cmd = std::string("cd '") + HR_SOURCE_DIR + "' && '" + HR_BINARY_DIR +
+                            "/hammer-run' --headless --autoplay --levels " +
+                            std::to_string(levels) + " --seed " + std::to_string(seed) +
+                            " --data-dir '" + dir.string() + "' --events '" + events.string() +
+                            "' >'" + out.string() + "' 2>&1";
+    ExecutableRun run;
+    const int status = std::system(cmd.c_str());
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+
+    const std::regex line(
+        R"(level \d+: layout (\d), id (\d+), (won|lost), .*, total (-?\d+), gold (-?\d+))");
+    std::ifstream in(out);
+    for (std::string text; std::getline(in, text);) {
+        std::smatch m;
+        if (std::regex_match(text, m, line))
+            run.levels.push_back({std::stoi(m[1]), std::stoi(m[2]), m[3] == "won", std::stoi(m[4]),
+                                  std::stoi(m[5])});
+        else
+            ADD_FAILURE() << "unexpected output: " << text;
+    }
+    std::ifstream eventsIn(events);
+    for (std::string text; std::getline(eventsIn, text);)
+        run.events.push_back(nlohmann::json::parse(text));
+    return run;
+}
+
+TEST(LevelsInARow, TheFirstFourLayoutsComeInOrderThenNeverTheSameTwice) {
+    constexpr int kLevels = 7;
+    for (const std::uint64_t seed : {1u, 2u, 5u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        play::ScratchDir dir;
+        const ExecutableRun run = playLevels(kLevels, seed, dir.path());
+        EXPECT_EQ(run.exitStatus, 0);
+        ASSERT_EQ(run.levels.size(), static_cast<std::size_t>(kLevels));
+
+        int savedGold = 0;
+        for (int i = 0; i < kLevels; ++i) {
+            SCOPED_TRACE(testing::Message() << "level " << i + 1);
+            const LevelLine& level = run.levels[i];
+            EXPECT_TRUE(level.won) << "the better doorways win every level";
+            EXPECT_EQ(level.levelId, i) << "each win advances the level by one";
+            if (i < 4) {
+                EXPECT_EQ(level.layout, i + 1);
+            } else {
+                EXPECT_GE(level.layout, 1);
+                EXPECT_LE(level.layout, 4);
+                EXPECT_NE(level.layout, run.levels[i - 1].layout)
+                    << "a drawn layout is never the one just played";
+            }
+            savedGold += level.total;
+            EXPECT_EQ(level.gold, savedGold) << "each level's total is added to the saved gold";
+        }
+
+        // The controller of every reloaded scene loaded the layout the summary names.
+        std::vector<int> started;
+        for (const nlohmann::json& e : run.events)
+            if (e["type"] == "level_started")
+                started.push_back(e["layout"]);
+        ASSERT_EQ(started.size(), static_cast<std::size_t>(kLevels));
+        for (int i = 0; i < kLevels; ++i)
+            EXPECT_EQ(started[i], run.levels[i].layout) << "level " << i + 1;
+    }
+}
+
+}  // namespace
