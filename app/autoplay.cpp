@@ -124,12 +124,16 @@ void Autoplay::startOver(engine::Input& input, double time) {
 }
 
 bool Autoplay::handlePanel(double time) {
+    // Panels open only once the level is over; searching the scene for them before that would
+    // cost more than the rest of the built-in player.
+    const GameController* game = GameController::ins.get();
     engine::Button* shown = nullptr;
-    for (engine::Button* button : engine_.scene().findObjectsOfType<engine::Button>())
-        if (button->isInteractable() && underPanel(button->node())) {
-            shown = button;
-            break;
-        }
+    if (game && game->GetState() == GameState::End)
+        for (engine::Button* button : engine_.scene().findObjectsOfType<engine::Button>())
+            if (button->isInteractable() && underPanel(button->node())) {
+                shown = button;
+                break;
+            }
     if (!shown) {
         seenButton_ = nullptr;
         return false;
@@ -147,12 +151,15 @@ bool Autoplay::handlePanel(double time) {
 
 std::optional<float> Autoplay::steeringTarget() {
     const Player* player = GameController::ins ? GameController::ins->player.get() : nullptr;
-    const Level* level = engine_.scene().findObjectOfType<Level>();
-    if (!player || !level)
+    levelDoors_.refresh(engine_);
+    const Level* level = levelDoors_.level();
+    if (!player || !level || !level->sceneObject().activeInHierarchy())
         return std::nullopt;
     const engine::Node& frame = steeringFrame(*player);
 
-    for (const Door* door : level->sceneObject().getComponentsInChildren<Door>()) {
+    for (const Door* door : levelDoors_.doors()) {
+        if (!door->sceneObject().activeInHierarchy())
+            continue;
         std::vector<int> offers;
         bool ahead = false;
         for (const DoorwayInfo& info : door->doorwayInfos) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/level_doors.h"
 #include "engine/core/math.h"
 #include "engine/input/input_source.h"
 
@@ -64,6 +65,7 @@ class Autoplay : public engine::InputSource {
     /// When the runner was first seen stopped mid-run; negative while it runs.
     double stoppedSince_ = -1.0;
 
+    LevelDoors levelDoors_;
     const Door* chosenDoor_ = nullptr;
     std::vector<int> chosenOffers_;
     std::size_t chosenDoorway_ = 0;

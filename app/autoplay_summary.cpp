@@ -10,7 +10,6 @@
 #include "engine/physics/collider.h"
 #include "game/characters/player.h"
 #include "game/course/door.h"
-#include "game/course/level.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/user_model.h"
 #include "game/ui/settle.h"
@@ -41,9 +40,9 @@ bool passed(const Door& door) {
     return true;
 }
 
-int doorsPassed(const Level& level) {
+int doorsPassed(const LevelDoors& level) {
     int n = 0;
-    for (const Door* door : level.sceneObject().getComponentsInChildren<Door>(true))
+    for (const Door* door : level.doors())
         n += passed(*door) ? 1 : 0;
     return n;
 }
@@ -99,10 +98,12 @@ void LevelWatcher::sample(engine::Engine& engine) {
         if (player->soldFor)
             current_.auctionPrice = player->soldFor;
     }
-    if (const Level* level = engine.scene().findObjectOfType<Level>(true))
-        current_.doorsPassed = std::max(current_.doorsPassed, doorsPassed(*level));
-    if (const Settle* panel = engine.scene().findObjectOfType<Settle>())
-        current_.total = panel->cur_totalGold;
+    levelDoors_.refresh(engine);
+    if (levelDoors_.level())
+        current_.doorsPassed = std::max(current_.doorsPassed, doorsPassed(levelDoors_));
+    if (!playing)
+        if (const Settle* panel = engine.scene().findObjectOfType<Settle>())
+            current_.total = panel->cur_totalGold;
 }
 
 }  // namespace app

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "app/level_doors.h"
+
 namespace engine {
 class Engine;
 }
@@ -47,6 +49,7 @@ class LevelWatcher {
     void sample(engine::Engine& engine);
 
     LevelReport current_;
+    LevelDoors levelDoors_;
     int sceneLoads_ = -1;
     int finished_ = 0;
 };

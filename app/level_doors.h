@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/ref.h"
+
+namespace engine {
+class Engine;
+}
+
+class Door;
+class Level;
+
+namespace app {
+
+/// The level of the loaded scene and its doors (active or not, in scene order), looked up once
+/// per scene load rather than every frame: a level's doors come with its template and stay.
+class LevelDoors {
+  public:
+    /// Looks again after a scene load, or while no level has been found yet.
+    void refresh(engine::Engine& engine);
+
+    Level* level() const { return level_.get(); }
+    /// Doors that still exist, in scene order.
+    std::vector<Door*> doors() const;
+
+  private:
+    int sceneLoads_ = -1;
+    engine::Ref<Level> level_;
+    std::vector<engine::Ref<Door>> doors_;
+};
+
+}  // namespace app
