@@ -14,6 +14,7 @@
 #include "engine/kits/path/bezier_path.h"
 #include "engine/kits/path/path_creator.h"
 #include "engine/kits/path/road_mesh_creator.h"
+#include "engine/kits/message_on_trigger.h"
 #include "engine/kits/spinner.h"
 
 namespace engine {
@@ -96,6 +97,11 @@ void registerMotion(ComponentRegistry& r) {
     r.add<Spinner>("Spinner", [](FieldTable<Spinner>& f) {
         f.field("speed", &Spinner::speed);
         f.field("axis", &Spinner::axis);
+    });
+    r.add<MessageOnTrigger>("MessageOnTrigger", [](FieldTable<MessageOnTrigger>& f) {
+        f.field("target", &MessageOnTrigger::target);
+        f.field("message", &MessageOnTrigger::message);
+        f.field("layer", &MessageOnTrigger::layer);
     });
 }
 

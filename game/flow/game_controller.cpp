@@ -160,6 +160,13 @@ std::string GameController::GetRandomName() {
     return name;
 }
 
+bool GameController::onMessage(std::string_view name, const std::any& /*arg*/) {
+    if (name != "AppearNpcs")
+        return false;
+    AppearNpcs();
+    return true;
+}
+
 void GameController::AppearNpcs() {
     for (std::size_t i = 0; i < npcs.size(); ++i) {
         engine::Ref<Npc> npc = npcs[i];

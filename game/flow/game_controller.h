@@ -1,7 +1,9 @@
 #pragma once
 
+#include <any>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/template.h"
@@ -59,6 +61,9 @@ class GameController : public engine::Component {
     std::string GetRandomName();
     /// Reveals the other runners one by one, each 0.1 s after its effect, 0.2 s apart.
     void AppearNpcs();
+    /// "AppearNpcs" from the scene (a trigger or an animation event bound to it) shows the
+    /// other runners.
+    bool onMessage(std::string_view name, const std::any& arg) override;
 
     /// The layout (1..LevelCount) this play loads.
     int LoadedLayout() const { return loadedLayout_; }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "course_fixture.h"
+#include "engine/kits/message_on_trigger.h"
+#include "engine/physics/box_collider.h"
 #include "engine/ui/text.h"
 #include "game/course/npc.h"
 #include "game/props/particle_auto_destroy.h"
@@ -122,6 +124,36 @@ TEST_F(OtherRunnersTest, WithoutAnEffectTheRunnersAreStillShown) {
     EXPECT_TRUE(runners[0]->activeSelf());
     EXPECT_TRUE(runners[1]->activeSelf());
     EXPECT_TRUE(appearEffects().empty());
+}
+
+TEST_F(OtherRunnersTest, ATriggerBoundToTheControllerShowsTheRunnersOnceForTheRunner) {
+    constexpr int kPlayerLayer = 8;
+    scene().layers().define(kPlayerLayer, "Player");
+    addRunners(2);
+    engine::SceneObject& gate = scene().createObject("Crowd gate");
+    auto& binding = gate.addComponent<engine::MessageOnTrigger>();
+    binding.target = "GameController";
+    binding.message = "AppearNpcs";
+    binding.layer = "Player";
+    const auto collider = [&](const char* name, int layer) -> engine::Collider& {
+        engine::SceneObject& o = scene().createObject(name);
+        o.setLayer(layer);
+        return o.addComponent<engine::BoxCollider>();
+    };
+    engine::Collider& box = collider("Box", 0);
+    engine::Collider& runner = collider("Runner body", kPlayerLayer);
+    frames(1);
+
+    binding.onTriggerEnter(box);
+    frames(30);
+    EXPECT_FALSE(runners[0]->activeSelf()) << "only the runner's layer opens the gate";
+
+    binding.onTriggerEnter(runner);
+    binding.onTriggerEnter(runner);
+    frames(30);
+    EXPECT_TRUE(runners[0]->activeSelf());
+    EXPECT_TRUE(runners[1]->activeSelf());
+    EXPECT_EQ(appearEffects().size(), 2u) << "one effect per runner: the gate fires once";
 }
 
 }  // namespace
