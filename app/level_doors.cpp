@@ -19,6 +19,10 @@ void LevelDoors::refresh(engine::Engine& engine) {
             doors_.emplace_back(door);
 }
 
+Level* LevelDoors::level() const {
+    return level_.get();
+}
+
 std::vector<Door*> LevelDoors::doors() const {
     std::vector<Door*> alive;
     alive.reserve(doors_.size());

@@ -20,7 +20,7 @@ class LevelDoors {
     /// Looks again after a scene load, or while no level has been found yet.
     void refresh(engine::Engine& engine);
 
-    Level* level() const { return level_.get(); }
+    Level* level() const;
     /// Doors that still exist, in scene order.
     std::vector<Door*> doors() const;
 
