@@ -1,14 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/install_game.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/content_library.h"
+#include "engine/assets/instantiate.h"
 #include "engine/core/engine.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
 #include "engine/kits/analytics.h"
 #include "engine/kits/event_log.h"
+#include "engine/kits/message_on_trigger.h"
+#include "engine/kits/spinner.h"
+#include "engine/physics/collider.h"
 #include "game/characters/player.h"
+#include "game/course/buyyer.h"
+#include "game/course/door.h"
+#include "game/course/npc.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/user_model.h"
+#include "game/props/thorn.h"
 
 namespace {
 
@@ -46,6 +59,66 @@ TEST_F(GameSceneTest, EveryLayoutAndPanelTemplateLoads) {
          {"Level1", "Level2", "Level3", "Level4", "FailPanel", "SettlePanel", "GameScene"}) {
         EXPECT_NO_THROW(library.load<engine::Template>(name)) << name;
     }
+}
+
+/// Every object at or below `root` whose tag is `tag`, active or not.
+int countTagged(const engine::SceneObject& root, const std::string& tag) {
+    int n = root.tag() == tag ? 1 : 0;
+    for (const engine::Node* child : root.node().children())
+        n += countTagged(child->sceneObject(), tag);
+    return n;
+}
+
+TEST_F(GameSceneTest, EveryLayoutHasWhatACourseNeedsAndOneBringsOtherRunners) {
+    engine.loadSceneNow("GameScene");
+    const int obstacleLayer = engine.layers().nameToLayer("Obstacle");
+    int layoutsWithRunners = 0;
+    for (int n = 1; n <= 4; ++n) {
+        const std::string name = "Level" + std::to_string(n);
+        SCOPED_TRACE(name);
+        engine::SceneObject* level =
+            engine::instantiate(*library.load<engine::Template>(name), engine.scene());
+        ASSERT_NE(level, nullptr);
+        EXPECT_GE(level->getComponentsInChildren<Door>(true).size(), 6u);
+        EXPECT_GE(level->getComponentsInChildren<Thorn>(true).size(), 2u);
+        EXPECT_GE(countTagged(*level, "Dollar"), 3);
+        EXPECT_EQ(countTagged(*level, "Wall"), 1);
+
+        int obstacles = 0;
+        for (const engine::Collider* c : level->getComponentsInChildren<engine::Collider>(true))
+            if (c->sceneObject().tag() == "Obstacle") {
+                ++obstacles;
+                EXPECT_EQ(c->sceneObject().layer(), obstacleLayer)
+                    << c->sceneObject().name() << ": steering must see it";
+            }
+        EXPECT_GE(obstacles, 1);
+
+        engine::Node* finish = nullptr;
+        for (engine::Node* child : level->node().children())
+            if (child->sceneObject().tag() == "Finish")
+                finish = child;
+        ASSERT_NE(finish, nullptr);
+        for (const char* part : {"tai zi", "PlayerPos", "showStand", "showStand/GoodsPos"})
+            EXPECT_NE(finish->find(part), nullptr) << part;
+        if (engine::Node* stand = finish->find("showStand")) {
+            EXPECT_NE(stand->sceneObject().getComponent<engine::Spinner>(), nullptr);
+        }
+        EXPECT_EQ(finish->sceneObject().getComponentsInChildren<Buyyer>(true).size(), 3u);
+
+        const auto npcs = level->getComponentsInChildren<Npc>(true);
+        if (npcs.empty())
+            continue;
+        ++layoutsWithRunners;
+        bool bound = false;
+        for (const auto* gate : level->getComponentsInChildren<engine::MessageOnTrigger>(true))
+            if (gate->message == "AppearNpcs") {
+                bound = true;
+                EXPECT_EQ(engine.scene().find(gate->target), &GameController::ins->sceneObject());
+            }
+        EXPECT_TRUE(bound) << "something shows the other runners";
+    }
+    EXPECT_GE(layoutsWithRunners, 1);
+    EXPECT_TRUE(GameController::ins->npcAppearEffectTemplate);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes content/Level1..4.json: a road of straights and arcs, doors, dollars, a thorn patch,
-scenery blocks placed exactly on (or beside) the path, and at its end the finish gate (the wall
-that stops the run) with the auction stand behind it."""
+"""Writes content/Level1..4.json: a road of straights and arcs, doors, dollars, thorn patches,
+crates on the road, scenery blocks placed exactly on (or beside) the path, and at its end the
+finish gate (the wall that stops the run) with the auction stand behind it; on one course other
+runners appear round the stand when the runner reaches the gate."""
 import json, math, random, re, sys
 from pathlib import Path
 
@@ -16,6 +17,7 @@ def strip_comments(text):
 
 DOOR = json.loads(strip_comments((CONTENT / "Course/Door.json").read_text()))
 THORN = json.loads(strip_comments((CONTENT / "Course/Thorn.json").read_text()))
+SCENE = json.loads(strip_comments((CONTENT / "GameScene.json").read_text()))
 
 def fwd(h):  # heading in degrees; +Y rotation turns +Z toward +X
     r = math.radians(h); return (math.sin(r), math.cos(r))
@@ -134,6 +136,16 @@ def thorn(i, d, side, course):
         o["children"].append(s)
     return o
 
+def obstacle(i, d, lateral, course):
+    """A crate on one side of the road: steering will not step into it, and a runner that runs
+    into it is pushed round it."""
+    pos, h = course.beside(d, lateral)
+    return {"name": f"Crate ({i})", "tag": "Obstacle", "layer": "Obstacle", "position": pos,
+            "rotation": rot(h + 10 * (1 if i % 2 else -1)),
+            "components": [{"BoxCollider": {"center": [0, 0.6, 0], "size": [1.2, 1.2, 1.2]}}],
+            "children": [mesh("Box", [0, 0.6, 0], [1.2, 1.2, 1.2], "Cube", "Mats/Block Sand"),
+                         mesh("Band", [0, 0.6, 0], [1.25, 0.2, 1.25], "Cube", "Mats/Door Red")]}
+
 def gantry(i, d, course, mat):
     """A bridge over the road that the camera passes under: its one collider is the beam, so
     the whole frame fades while the beam hides the runner."""
@@ -189,6 +201,64 @@ def buyer(i, x, z, mat):
                 {"name": "Price", "position": [0, 1.18, 0], "components": [
                     {"TextMesh": {"text": "", "fontSize": 64, "characterSize": 0.0025,
                                   "anchor": "MiddleCenter", "color": "#ffffff"}}]}]}
+
+RUNNER_SHIRTS = ["Mats/Block Coral", "Mats/Block Teal", "Mats/Block Lilac", "Mats/Block Sky"]
+
+def on_layer(o, layer):
+    o["layer"] = layer
+    for c in o.get("children", []):
+        on_layer(c, layer)
+    return o
+
+def runner_model(shirt):
+    """The player's own model, without its contact colliders and off the player's layer, in
+    another shirt."""
+    player = next(o for o in SCENE if o["name"] == "Player")
+    model = json.loads(json.dumps(player["children"][0]))
+    model["components"] = []
+    def recolour(o):
+        for c in o.get("components", []):
+            if isinstance(c, dict) and "MeshRenderer" in c and \
+                    c["MeshRenderer"].get("material") == "Mats/Runner Shirt":
+                c["MeshRenderer"]["material"] = shirt
+        for ch in o.get("children", []):
+            recolour(ch)
+    recolour(model)
+    return on_layer(model, "Default")
+
+# A runner's name label floats a fixed 6.3 m above its node, a height made for much taller
+# models than ours: the node is sunk below the ground by this much and the model raised by it, so
+# the label lands just over the head. The appear effect is raised the same way.
+NPC_SINK = 4.3
+
+def other_runners(d, course, places):
+    """Rival runners standing behind the buyers, hidden until the runner reaches the
+    finish gate, each with a name label on a screen canvas of the level's own (the level's root
+    has no offset, so a label's screen position is its world position)."""
+    pos, h = course.beside(d, 0)
+    runners, labels = [], []
+    for i, (x, z, turn) in enumerate(places):
+        fx, fz = fwd(h)
+        rx, rz = right(h)
+        wx, wz = pos[0] + rx * x + fx * z, pos[2] + rz * x + fz * z
+        model = runner_model(RUNNER_SHIRTS[i % len(RUNNER_SHIRTS)])
+        model["position"] = [0, NPC_SINK, 0]
+        runners.append({"name": f"Npc ({i})",
+                        "position": [round(wx, 3), -NPC_SINK, round(wz, 3)],
+                        "rotation": rot(h + turn),
+                        "components": ["ActorAnimation",
+                                       {"Npc": {"nameText": f"../Runner Labels/Name ({i})"}}],
+                        "children": [model]})
+        labels.append({"name": f"Name ({i})", "components": [
+            {"RectTransform": {"sizeDelta": [1000, 200]}},
+            {"Text": {"text": "", "fontSize": 130, "alignment": "MiddleCenter", "color": "#ffffff"}},
+            {"Outline": {"effectColor": [0, 0, 0, 0.8], "effectDistance": [6, -6]}}]})
+    # Laid out like the HUD's canvas. The labels shrink with their distance against the
+    # runner's, and the runners stand far behind the stand: hence the large type.
+    canvas = {"name": "Runner Labels", "components": [
+        {"Canvas": {"referenceResolution": [1080, 1920], "matchWidthOrHeight": 0}}],
+        "children": labels}
+    return runners + [canvas]
 
 def finish_area(d, course):
     """Where the goods are sold: the stand with its display, the auctioneer's hammer, the spot
@@ -260,7 +330,8 @@ def ground(course):
             "components": [{"MeshFilter": {"mesh": "Primitives/Plane"}},
                            {"MeshRenderer": {"material": "Mats/Ground"}}]}
 
-def level(n, summary, segments, doors, dollars, thorn_at, level_fields, blocks, seed, gantries):
+def level(n, summary, segments, doors, dollars, thorns, obstacles, level_fields, blocks, seed,
+          gantries, runners=()):
     c = Course(segments)
     children = [
         {"name": "Road", "components": [c.path_component(),
@@ -276,15 +347,25 @@ def level(n, summary, segments, doors, dollars, thorn_at, level_fields, blocks, 
         children.append(door(i, d, c, i == 0))
     for i, (d, lat) in enumerate(dollars):
         children.append(dollar(i, d, lat, c))
-    children.append(thorn(0, thorn_at[0], thorn_at[1], c))
+    for i, (d, side) in enumerate(thorns):
+        children.append(thorn(i, d, side, c))
+    for i, (d, lat) in enumerate(obstacles):
+        children.append(obstacle(i, d, lat, c))
     for i, d in enumerate(gantries):
         children.append(gantry(i, d, c, SCENERY_MATS[(n + i) % len(SCENERY_MATS)]))
-    children.append(finish_line(c.length - FINISH_BEFORE_END, c))
+    gate = finish_line(c.length - FINISH_BEFORE_END, c)
+    if runners:
+        gate["components"].append({"MessageOnTrigger": {
+            "target": "GameController", "message": "AppearNpcs", "layer": "Player"}})
+        children.extend(other_runners(c.length - FINISH_BEFORE_END, c, runners))
+    children.append(gate)
     children.append(finish_area(c.length - FINISH_BEFORE_END, c))
     children.extend(scenery(c, blocks, seed, [(c.beside(d, 0)[0], 5.5) for d in gantries]))
     root = {"name": f"Level{n}", "components": [{"Level": level_fields}], "children": children}
     head = (f"// Level layout {n}: {summary}\n// {round(c.length)} m of road, {len(doors)} doors, "
-            f"{len(dollars)} dollars, one thorn patch, {len(gantries)} bridges, a finish line {FINISH_BEFORE_END:g} m before the end and the auction stand past it. The runner starts 10 m along the road.\n")
+            f"{len(dollars)} dollars, {len(thorns)} thorn patches, {len(obstacles)} crates, {len(gantries)} bridges, a finish line {FINISH_BEFORE_END:g} m before the end and the auction stand past it"
+            + (f", {len(runners)} other runners who appear round the stand" if runners else "")
+            + ". The runner starts 10 m along the road.\n")
     return head + dump(root) + "\n", c
 
 KEY_ORDER = ["name", "tag", "layer", "active", "position", "rotation", "scale", "components",
@@ -318,28 +399,33 @@ def row(d, lat, n=3, gap=2.5):
 LEVELS = [
     dict(n=1, summary="a long straight, a gentle bend right and back left.",
          segments=[("S", 50), ("A", 30, 40), ("S", 40), ("A", -30, 40), ("S", 50)],
-         doors=[25, 58, 92, 125, 160],
-         dollars=row(36, 0) + row(72, -2) + row(140, 2),
-         thorn_at=(108, 1), level_fields={"genGoodLv": 1, "GenYellowDoorGap": -1},
+         doors=[25, 52, 80, 106, 132, 158],
+         dollars=row(36, 0) + row(64, -2) + row(142, 2),
+         thorns=[(93, 1), (119, -1)], obstacles=[(70, 2.2), (146, -2.2)],
+         level_fields={"genGoodLv": 1, "GenYellowDoorGap": -1},
          gantries=[45, 140], blocks=28, seed=11),
     dict(n=2, summary="a bend left, a sharper bend right and a long run to the end.",
          segments=[("S", 40), ("A", -45, 35), ("S", 30), ("A", 60, 35), ("S", 30),
                    ("A", -15, 50), ("S", 40)],
          doors=[25, 55, 88, 122, 160, 198],
          dollars=row(38, 2) + row(105, -2) + row(178, 0),
-         thorn_at=(140, -1), level_fields={"genGoodLv": 1, "GenYellowDoorGap": 3},
-         gantries=[70, 150], blocks=32, seed=22),
+         thorns=[(72, 1), (140, -1)], obstacles=[(45, -2.2), (112, 2.2), (186, -2.2)],
+         level_fields={"genGoodLv": 1, "GenYellowDoorGap": 3},
+         gantries=[70, 150], blocks=32, seed=22,
+         runners=[(-2.1, 9.4, 170), (-0.7, 9.8, 180), (0.7, 9.8, 180), (2.1, 9.4, 190)]),
     dict(n=3, summary="a short course: a straight and one wide right-angle turn.",
          segments=[("S", 70), ("A", 90, 45), ("S", 40)],
-         doors=[25, 60, 100, 140],
-         dollars=row(40, -2) + row(115, 2),
-         thorn_at=(78, -1), level_fields={"genGoodLv": 1, "GenYellowDoorProbability": 0.2},
-         gantries=[48], blocks=26, seed=33),
+         doors=[22, 46, 72, 98, 124, 150],
+         dollars=row(32, -2) + row(110, 2),
+         thorns=[(60, -1), (137, 1)], obstacles=[(86, 2.2), (160, -2.2)],
+         level_fields={"genGoodLv": 2, "GenYellowDoorProbability": 0.2},
+         gantries=[85], blocks=26, seed=33),
     dict(n=4, summary="an S of two bends and a long home straight.",
          segments=[("S", 35), ("A", 40, 30), ("A", -80, 30), ("A", 40, 30), ("S", 70)],
          doors=[25, 52, 84, 118, 148, 172],
-         dollars=row(40, 0) + row(98, 2) + row(165, -2),
-         thorn_at=(132, 1), level_fields={"genGoodLv": 1, "GenYellowDoorGap": 2},
+         dollars=row(40, 0) + row(98, 2) + row(160, -2),
+         thorns=[(66, -1), (132, 1)], obstacles=[(108, -2.2), (156, 2.2)],
+         level_fields={"genGoodLv": 2, "GenYellowDoorGap": 2, "GenYellowDoorProbability": 0.1},
          gantries=[70, 170], blocks=30, seed=44),
 ]
 
