@@ -135,6 +135,13 @@ void Settle::showButton() {
 }
 
 void Settle::reloadGameScene() {
+    // What the next play starts from: both panels end a level here.
+    if (auto* log = engine::EventLog::of(engine())) {
+        const UserModel& profile = UserModel::Instance();
+        log->write("profile", {{"level_id", profile.LevelId()},
+                               {"gold", profile.Gold()},
+                               {"next_layout", profile.RandomLevelId()}});
+    }
     engine().loadScene("GameScene");
 }
 

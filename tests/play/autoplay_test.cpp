@@ -212,6 +212,10 @@ TEST(AutoplayRun, ADeadRunnerIsRestartedFromTheFailPanel) {
     EXPECT_EQ(report->levelId, 0);
     EXPECT_TRUE(report->total.has_value()) << "the fail panel shows a total";
     EXPECT_EQ(report->savedGold, 0) << "a lost level credits nothing";
+    const auto profile = run.eventsOf("profile");
+    ASSERT_EQ(profile.size(), 1u);
+    EXPECT_EQ(profile[0]["level_id"], 0) << "the same level again";
+    EXPECT_EQ(profile[0]["gold"], 0);
 
     // The restarted level is played again from a new touch.
     ASSERT_TRUE(run.runUntil([&] { return run.eventsOf("level_started").size() == 2; }));

@@ -195,6 +195,11 @@ TEST(FinishRun, TheGoodsAreSoldAtTheStandAndThePriceIsTheLevelsGold) {
     EXPECT_NEAR(started[1]["t"].get<double>() - gold[0]["t"].get<double>(), 0.3, 2.5 * play::kFrame)
         << "the first pair of coins credits, the last pair lands 0.3 s later";
     EXPECT_EQ(started[1]["level_id"], 1);
+    const auto profile = run.eventsOf("profile");
+    ASSERT_EQ(profile.size(), 1u);
+    EXPECT_EQ(profile[0]["level_id"], 1);
+    EXPECT_EQ(profile[0]["gold"], total);
+    EXPECT_EQ(profile[0]["next_layout"], 2);
 }
 
 TEST(FinishRun, EmptyHandsAtTheStandEndTheLevelWithTheDollarsOnly) {

@@ -90,14 +90,23 @@ TEST(LevelsInARow, TheFirstFourLayoutsComeInOrderThenNeverTheSameTwice) {
             EXPECT_EQ(level.gold, savedGold) << "each level's total is added to the saved gold";
         }
 
-        // The controller of every reloaded scene loaded the layout the summary names.
-        std::vector<int> started;
-        for (const nlohmann::json& e : run.events)
+        // The controller of every reloaded scene loaded the layout the summary names,
+        // and the profile saved after each level named the layout that came next.
+        std::vector<int> started, next;
+        for (const nlohmann::json& e : run.events) {
             if (e["type"] == "level_started")
                 started.push_back(e["layout"]);
+            if (e["type"] == "profile")
+                next.push_back(e["next_layout"]);
+        }
         ASSERT_EQ(started.size(), static_cast<std::size_t>(kLevels));
-        for (int i = 0; i < kLevels; ++i)
+        ASSERT_EQ(next.size(), static_cast<std::size_t>(kLevels));
+        for (int i = 0; i < kLevels; ++i) {
             EXPECT_EQ(started[i], run.levels[i].layout) << "level " << i + 1;
+            if (i + 1 < kLevels) {
+                EXPECT_EQ(next[i], run.levels[i + 1].layout) << "after level " << i + 1;
+            }
+        }
     }
 }
 
