@@ -16,6 +16,7 @@
 #include "engine/kits/path/road_mesh_creator.h"
 #include "engine/kits/message_on_trigger.h"
 #include "engine/kits/spinner.h"
+#include "engine/kits/trigger_switch.h"
 
 namespace engine {
 
@@ -102,6 +103,11 @@ void registerMotion(ComponentRegistry& r) {
         f.field("target", &MessageOnTrigger::target);
         f.field("message", &MessageOnTrigger::message);
         f.field("layer", &MessageOnTrigger::layer);
+    });
+    r.add<TriggerSwitch>("TriggerSwitch", [](FieldTable<TriggerSwitch>& f) {
+        f.field("layer", &TriggerSwitch::layer);
+        f.field("activate", &TriggerSwitch::activate);
+        f.field("deactivate", &TriggerSwitch::deactivate);
     });
 }
 

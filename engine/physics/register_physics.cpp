@@ -60,6 +60,11 @@ void registerPhysicsComponents(ComponentRegistry& registry) {
                 body.setConstraints(all);
             });
         f.setter("collisionDetectionMode", &Rigidbody::setCollisionDetectionMode);
+        // A body's motion when it enters the world: a thrown or launched prop starts moving
+        // without code (after isKinematic in a file, which clears them).
+        f.setter<Vec3>("velocity", [](Rigidbody& body, Vec3 v) { body.setVelocity(v); });
+        f.setter<Vec3>("angularVelocity",
+                       [](Rigidbody& body, Vec3 v) { body.setAngularVelocity(v); });
     });
     registry.add<BoxCollider>("BoxCollider", [](FieldTable<BoxCollider>& f) {
         triggerField(f);

@@ -91,5 +91,26 @@ TEST_F(PhysicsContentTest, EveryComponentTakesItsSceneFields) {
     EXPECT_EQ(hit->rigidbody.get(), &rb);
 }
 
+TEST_F(PhysicsContentTest, ABodyShownLaterStartsWithTheVelocityItsFileGives) {
+    SceneObject& root = build(R"({
+        "name": "Launcher", "children": [{
+            "name": "Blade", "active": false, "position": [0, 10, 0],
+            "components": [
+                {"Rigidbody": {"useGravity": false, "velocity": [3, 0, 0],
+                               "angularVelocity": [0, 2, 0]}},
+                {"BoxCollider": {"size": [1, 0.1, 1]}}]}]
+    })");
+    SceneObject& blade = root.node().children().at(0)->sceneObject();
+    step(10);
+    EXPECT_FLOAT_EQ(blade.node().position().x, 0.0f) << "nothing moves while it waits";
+
+    blade.setActive(true);
+    step(30);
+    auto& body = *blade.getComponent<Rigidbody>();
+    EXPECT_NEAR(body.velocity().x, 3.0f, 1e-3f);
+    EXPECT_NEAR(body.angularVelocity().y, 2.0f, 0.1f) << "less what the angular drag takes";
+    EXPECT_NEAR(blade.node().position().x, 3.0f * 30 * Time::kFixedDeltaTime, 0.06f);
+}
+
 }  // namespace
 }  // namespace engine::testing
