@@ -95,11 +95,20 @@ void Player::OnDoorway(engine::Collider& doorway) {
     const std::string& doorwayName = doorway.sceneObject().name();
     engine::Node* item = door->GetGoodsByDoorwayName(doorwayName);
     const BarterGoods* offered = item ? item->sceneObject().getComponent<BarterGoods>() : nullptr;
-    if (auto* log = engine::EventLog::of(engine()))
+    if (auto* log = engine::EventLog::of(engine())) {
+        // Both offers as they stood when the runner chose, left first; null for an empty one.
+        nlohmann::json offers = nlohmann::json::array();
+        for (const DoorwayInfo& info : door->doorwayInfos) {
+            const BarterGoods* shown =
+                info.showItem ? info.showItem->sceneObject().getComponent<BarterGoods>() : nullptr;
+            offers.push_back(shown ? nlohmann::json(shown->goodsCfg.id) : nlohmann::json(nullptr));
+        }
         log->write("doorway", {{"door", doorIndex(*door)},
                                {"side", doorwayName == "doorwayLeft" ? "left" : "right"},
+                               {"offers", std::move(offers)},
                                {"goods", offered ? nlohmann::json(offered->goodsCfg.id)
                                                  : nlohmann::json(nullptr)}});
+    }
     if (item)
         PickUpBarterGoods(*item);
 

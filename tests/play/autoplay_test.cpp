@@ -141,6 +141,7 @@ TEST(AutoplayRun, EachPolicyTakesItsDoorwayAtEveryDoor) {
             const nlohmann::json& offer = shown.at(e["door"].get<int>());
             const int left = offer["left"], right = offer["right"];
             SCOPED_TRACE(e.dump());
+            EXPECT_EQ(e["offers"], nlohmann::json({left, right})) << "the choice names its offers";
             ASSERT_TRUE(e["goods"].is_number());
             if (better) {
                 EXPECT_GT(e["goods"].get<int>(), held) << "better goods at every door";
