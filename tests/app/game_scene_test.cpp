@@ -84,13 +84,12 @@ TEST_F(GameSceneTest, EveryLayoutHasWhatACourseNeedsAndOneBringsOtherRunners) {
         EXPECT_GE(countTagged(*level, "Dollar"), 3);
         EXPECT_EQ(countTagged(*level, "Wall"), 1);
 
+        // Crates on the road: tagged for the push-out and on the layer steering looks at. (The
+        // blade's targets share the tag but not the layer.)
         int obstacles = 0;
         for (const engine::Collider* c : level->getComponentsInChildren<engine::Collider>(true))
-            if (c->sceneObject().tag() == "Obstacle") {
+            if (c->sceneObject().tag() == "Obstacle" && c->sceneObject().layer() == obstacleLayer)
                 ++obstacles;
-                EXPECT_EQ(c->sceneObject().layer(), obstacleLayer)
-                    << c->sceneObject().name() << ": steering must see it";
-            }
         EXPECT_GE(obstacles, 1);
 
         engine::Node* finish = nullptr;

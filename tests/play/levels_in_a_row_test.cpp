@@ -4,10 +4,10 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,16 +46,22 @@ ExecutableRun playLevels(int levels, std::uint64_t seed, const fs::path& dir) {
     const int status = std::system(cmd.c_str());
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 
-    const std::regex line(
-        R"(level \d+: layout (\d), id (\d+), (won|lost), .*, total (-?\d+), gold (-?\d+))");
     std::ifstream in(out);
     for (std::string text; std::getline(in, text);) {
-        std::smatch m;
-        if (std::regex_match(text, m, line))
-            run.levels.push_back({std::stoi(m[1]), std::stoi(m[2]), m[3] == "won", std::stoi(m[4]),
-                                  std::stoi(m[5])});
-        else
+        LevelLine level;
+        char result[16] = {};
+        // "level 3: layout 3, id 2, won, doors 6, goods 5, auction 911, total 914, gold 3409"
+        const bool parsed = std::sscanf(text.c_str(), "level %*d: layout %d, id %d, %15[a-z],",
+                                        &level.layout, &level.levelId, result) == 3;
+        const auto total = text.find(", total "), gold = text.find(", gold ");
+        if (!parsed || total == std::string::npos || gold == std::string::npos) {
             ADD_FAILURE() << "unexpected output: " << text;
+            continue;
+        }
+        level.won = std::string(result) == "won";
+        level.total = std::stoi(text.substr(total + 8));
+        level.gold = std::stoi(text.substr(gold + 7));
+        run.levels.push_back(level);
     }
     std::ifstream eventsIn(events);
     for (std::string text; std::getline(eventsIn, text);)
@@ -64,7 +70,7 @@ ExecutableRun playLevels(int levels, std::uint64_t seed, const fs::path& dir) {
 }
 
 TEST(LevelsInARow, TheFirstFourLayoutsComeInOrderThenNeverTheSameTwice) {
-    constexpr int kLevels = 7;
+    constexpr int kLevels = 8;
     for (const std::uint64_t seed : {1u, 2u, 5u}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         play::ScratchDir dir;
@@ -72,22 +78,36 @@ TEST(LevelsInARow, TheFirstFourLayoutsComeInOrderThenNeverTheSameTwice) {
         EXPECT_EQ(run.exitStatus, 0);
         ASSERT_EQ(run.levels.size(), static_cast<std::size_t>(kLevels));
 
+        // A lost level (the blade layout can be lost) is played again; a won one moves on:
+        // through layouts 1 to 4 in order, then to a drawn layout never the one just played.
+        int wins = 0;
         int savedGold = 0;
         for (int i = 0; i < kLevels; ++i) {
             SCOPED_TRACE(testing::Message() << "level " << i + 1);
             const LevelLine& level = run.levels[i];
-            EXPECT_TRUE(level.won) << "the better doorways win every level";
-            EXPECT_EQ(level.levelId, i) << "each win advances the level by one";
-            if (i < 4) {
-                EXPECT_EQ(level.layout, i + 1);
+            EXPECT_EQ(level.levelId, wins) << "only wins advance the level";
+            if (i > 0 && !run.levels[i - 1].won) {
+                EXPECT_EQ(level.layout, run.levels[i - 1].layout) << "the lost layout again";
+            } else if (wins < 4) {
+                EXPECT_EQ(level.layout, wins + 1);
             } else {
                 EXPECT_GE(level.layout, 1);
                 EXPECT_LE(level.layout, 4);
                 EXPECT_NE(level.layout, run.levels[i - 1].layout)
                     << "a drawn layout is never the one just played";
             }
-            savedGold += level.total;
-            EXPECT_EQ(level.gold, savedGold) << "each level's total is added to the saved gold";
+            // Cuts of the blade pay the saved gold at once, won or lost; the total only on a win.
+            if (level.won) {
+                EXPECT_GE(level.gold, savedGold + level.total);
+                ++wins;
+            } else {
+                EXPECT_GE(level.gold, savedGold) << "a lost level takes nothing away";
+            }
+            if (level.layout != 4) {
+                EXPECT_TRUE(level.won) << "the better doorways win every auction";
+                EXPECT_EQ(level.gold, savedGold + (level.won ? level.total : 0));
+            }
+            savedGold = level.gold;
         }
 
         // The controller of every reloaded scene loaded the layout the summary names,
