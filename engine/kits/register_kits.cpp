@@ -11,12 +11,18 @@
 #include "engine/kits/animation/animator_controller_loader.h"
 #include "engine/kits/camera_rig/camera_brain.h"
 #include "engine/kits/camera_rig/virtual_camera.h"
+#include "engine/kits/fracture/blast.h"
+#include "engine/kits/fracture/fracture_object.h"
+#include "engine/kits/message_on_trigger.h"
 #include "engine/kits/path/bezier_path.h"
 #include "engine/kits/path/path_creator.h"
 #include "engine/kits/path/road_mesh_creator.h"
-#include "engine/kits/message_on_trigger.h"
+#include "engine/kits/ragdoll/configurable_joint.h"
+#include "engine/kits/ragdoll/puppet.h"
+#include "engine/kits/rope/register_rope.h"
 #include "engine/kits/spinner.h"
 #include "engine/kits/trigger_switch.h"
+#include "engine/physics/rigidbody.h"
 
 namespace engine {
 
@@ -111,6 +117,53 @@ void registerMotion(ComponentRegistry& r) {
     });
 }
 
+void registerRagdoll(ComponentRegistry& r) {
+    r.addEnum<JointProjectionMode>(
+        "JointProjectionMode", {{"None", JointProjectionMode::None},
+                                {"PositionAndRotation", JointProjectionMode::PositionAndRotation}});
+    r.addEnum<PuppetMode>("PuppetMode",
+                          {{"Active", PuppetMode::Active}, {"Disabled", PuppetMode::Disabled}});
+    r.addEnum<PuppetState>("PuppetState",
+                           {{"Alive", PuppetState::Alive}, {"Dead", PuppetState::Dead}});
+    r.addRecord<AngularLimit>("AngularLimit", [](FieldTable<AngularLimit>& f) {
+        f.field("low", &AngularLimit::low);
+        f.field("high", &AngularLimit::high);
+    });
+    r.add<ConfigurableJoint>("ConfigurableJoint", [](FieldTable<ConfigurableJoint>& f) {
+        f.field("connectedBody", &ConfigurableJoint::connectedBody);
+        f.field("anchor", &ConfigurableJoint::anchor);
+        f.field("axis", &ConfigurableJoint::axis);
+        f.field("secondaryAxis", &ConfigurableJoint::secondaryAxis);
+        f.field("twistLimit", &ConfigurableJoint::twistLimit);
+        f.field("swingLimit1", &ConfigurableJoint::swingLimit1);
+        f.field("swingLimit2", &ConfigurableJoint::swingLimit2);
+        f.setter("projectionMode", &ConfigurableJoint::setProjectionMode);
+        f.field("projectionDistance", &ConfigurableJoint::projectionDistance);
+        f.field("projectionAngle", &ConfigurableJoint::projectionAngle);
+    });
+    r.add<Puppet>("Puppet", [](FieldTable<Puppet>& f) {
+        f.field("bones", &Puppet::bones);
+        f.field("muscleStrength", &Puppet::muscleStrength);
+        f.field("muscleSpeed", &Puppet::muscleSpeed);
+        f.setter("mode", &Puppet::setMode);
+        f.setter("state", &Puppet::setState);
+    });
+}
+
+void registerFracture(ComponentRegistry& r) {
+    r.add<FractureObject>("FractureObject", [](FieldTable<FractureObject>& f) {
+        f.field("cuts", &FractureObject::cuts);
+        f.field("seed", &FractureObject::seed);
+        f.field("insideMaterial", &FractureObject::insideMaterial);
+        f.field("pieceMass", &FractureObject::pieceMass);
+    });
+    r.add<Blast>("Blast", [](FieldTable<Blast>& f) {
+        f.field("radius", &Blast::radius);
+        f.field("force", &Blast::force);
+        f.field("lift", &Blast::lift);
+    });
+}
+
 }  // namespace
 
 void registerKitComponents(ComponentRegistry& registry) {
@@ -118,6 +171,9 @@ void registerKitComponents(ComponentRegistry& registry) {
     registerCameraRig(registry);
     registerAnimation(registry);
     registerMotion(registry);
+    registerFracture(registry);
+    registerRopeComponents(registry);
+    registerRagdoll(registry);
 }
 
 void addKitLoaders(ContentLibrary& library) {

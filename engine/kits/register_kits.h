@@ -17,11 +17,20 @@ class ContentLibrary;
 /// lens's), follow, lookAt (object paths), body (FollowBody), followOffset (the body's), aim
 /// (LookAtAim) | | CameraBrain | none | | Animator | controller (content name of a `.anim.json`),
 /// speed | | AnimationEventListener | messageName | | Spinner | speed (degrees per second), axis
-/// (local, default [0, 1, 0]) |
+/// (local, default [0, 1, 0]) | | ConfigurableJoint | connectedBody (component path, null = the
+/// world), anchor, axis, secondaryAxis (local), twistLimit (AngularLimit), swingLimit1,
+/// swingLimit2 (degrees), projectionMode (None / PositionAndRotation), projectionDistance,
+/// projectionAngle | | Puppet | bones (list of component paths to Rigidbodies), muscleStrength,
+/// muscleSpeed, mode (Active / Disabled), state (Alive / Dead) |
+/// | FractureObject | cuts (0: pieces are the renderers under it), seed, insideMaterial
+/// (material name), pieceMass | | Blast | radius, force (impulse at the centre), lift |
+/// | ParticleRope, RopeSolver, RopeFixedUpdater, RopeExtrudedRenderer | see
+/// rope/register_rope.h (records RopePinDef, RopeSection) |
 ///
 /// Records: BezierAnchor {position, handleIn, handleOut}; Lens {fieldOfView, nearClipPlane,
 /// farClipPlane}; FollowBody {followOffset, bindingMode (LockToTarget /
-/// LockToTargetWithWorldUp / WorldSpace), damping}; LookAtAim {trackedObjectOffset, damping}.
+/// LockToTargetWithWorldUp / WorldSpace), damping}; LookAtAim {trackedObjectOffset, damping};
+/// AngularLimit {low, high} (degrees).
 void registerKitComponents(ComponentRegistry& registry);
 
 /// Lets `library` load the kits' resources: animator controllers (`<name>.anim.json`).

@@ -17,6 +17,7 @@
 #include "engine/physics/internal/physics_scene.h"
 #include "engine/physics/internal/ray_collector.h"
 #include "engine/physics/internal/shape_factory.h"
+#include "engine/physics/internal/sphere_contact_collector.h"
 
 namespace engine {
 
@@ -230,6 +231,36 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float rad
               [](const ColliderSlot* x, const ColliderSlot* y) { return x->serial < y->serial; });
     for (const ColliderSlot* slot : collector.found)
         out.push_back(slot->collider);
+    return out;
+}
+
+std::vector<SphereContact> PhysicsWorld::sphereContacts(const std::vector<SphereProbe>& probes,
+                                                        std::uint32_t layerMask,
+                                                        QueryTriggers triggers) {
+    std::vector<SphereContact> out;
+    if (probes.empty())
+        return out;
+    scene_->prepare();
+    const QueryFilter filter{layerMask, hitsTriggers(triggers)};
+    btSphereShape sphere(1.0f);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        const SphereProbe& p = probes[i];
+        if (!(p.radius > 0))
+            continue;
+        sphere.setUnscaledRadius(p.radius);
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(p.center)));
+        SphereContactCollector collector(*scene_, probe, filter);
+        scene_->world().contactTest(&probe, collector);
+        std::sort(collector.found.begin(), collector.found.end(),
+                  [](const auto& x, const auto& y) { return x.slot->serial < y.slot->serial; });
+        for (auto& f : collector.found) {
+            f.contact.probe = static_cast<int>(i);
+            f.contact.collider = f.slot->collider;
+            out.push_back(f.contact);
+        }
+    }
     return out;
 }
 

@@ -78,6 +78,13 @@ class PhysicsWorld : public EngineSystem {
                                          std::uint32_t layerMask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::UseGlobal);
 
+    /// Every collider on a layer in `layerMask` that each probe sphere touches, at most one contact
+    /// per probe and collider (the deepest), probes in order. One call serves many probes, so a
+    /// particle system pays for bringing the world up to date once.
+    std::vector<SphereContact> sphereContacts(const std::vector<SphereProbe>& probes,
+                                              std::uint32_t layerMask = kAllLayers,
+                                              QueryTriggers triggers = QueryTriggers::UseGlobal);
+
     /// Physics steps taken so far.
     std::int64_t stepCount() const;
 

@@ -31,4 +31,25 @@ struct Penetration {
     float distance = 0;
 };
 
+/// One sphere of a PhysicsWorld::sphereContacts query.
+struct SphereProbe {
+    Vec3 center{0, 0, 0};
+    /// Metres, > 0.
+    float radius = 0.5f;
+};
+
+/// Where a probe sphere touches or overlaps one collider (the deepest point with that collider).
+struct SphereContact {
+    /// Index of the probe in the query's list.
+    int probe = 0;
+    /// The collider touched; valid for the duration of the call that returned it.
+    Collider* collider = nullptr;
+    /// World point on the collider's surface.
+    Vec3 point{0, 0, 0};
+    /// Unit world normal out of the collider, towards the probe's centre.
+    Vec3 normal{0, 1, 0};
+    /// From the collider's surface to the probe's surface, metres; negative while they overlap.
+    float separation = 0;
+};
+
 }  // namespace engine

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
+
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/internal/body_settings.h"
 #include "engine/physics/internal/bullet_math.h"
+#include "engine/physics/internal/constraint_owner.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
@@ -44,6 +47,7 @@ PhysicsScene::PhysicsScene(Engine& engine)
 }
 
 PhysicsScene::~PhysicsScene() {
+    releaseConstraints(nullptr);
     contacts_.clear();
     for (auto& s : colliders_) {
         if (s->object)
@@ -134,6 +138,8 @@ void PhysicsScene::removeBody(Rigidbody& body) {
         body.velocity_ = toVec3(slot->body->getLinearVelocity());
         body.angularVelocity_ = toVec3(slot->body->getAngularVelocity());
     }
+    // The Bullet body dies with its slot: no constraint may keep pointing at it.
+    releaseConstraints(slot->body.get());
     removeFromWorld(*slot);
     for (ColliderSlot* c : slot->attached) {
         if (c->object)
@@ -194,9 +200,48 @@ void PhysicsScene::step(float dt) {
         b->preStepVelocity = b->body->getLinearVelocity();
     world_->stepSimulation(dt, 0, dt);
     ++steps_;
+    if (!constraints_.empty()) {
+        constraintPass_ = constraints_;
+        for (const ConstraintEntry& e : constraintPass_)
+            e.owner->afterStep(dt);
+    }
     writeBack();
     contacts_.gather(*this);
     contacts_.dispatch();
+}
+
+void PhysicsScene::addConstraint(btTypedConstraint& constraint, ConstraintOwner& owner) {
+    world_->addConstraint(&constraint, true);
+    constraints_.push_back({&constraint, &owner});
+}
+
+void PhysicsScene::removeConstraint(btTypedConstraint& constraint) {
+    const auto it =
+        std::find_if(constraints_.begin(), constraints_.end(),
+                     [&](const ConstraintEntry& e) { return e.constraint == &constraint; });
+    if (it == constraints_.end())
+        return;
+    world_->removeConstraint(&constraint);
+    constraints_.erase(it);
+}
+
+btRigidBody* PhysicsScene::bulletBody(const Rigidbody& body) {
+    return body.slot_ ? body.slot_->body.get() : nullptr;
+}
+
+void PhysicsScene::releaseConstraints(const btRigidBody* body) {
+    // Owners may delete their constraint in the callback: take each out of the list first.
+    for (std::size_t i = constraints_.size(); i-- > 0;) {
+        if (i >= constraints_.size())
+            continue;
+        const ConstraintEntry e = constraints_[i];
+        if (body && &e.constraint->getRigidBodyA() != body &&
+            &e.constraint->getRigidBodyB() != body)
+            continue;
+        world_->removeConstraint(e.constraint);
+        constraints_.erase(constraints_.begin() + static_cast<std::ptrdiff_t>(i));
+        e.owner->constraintReleased();
+    }
 }
 
 void PhysicsScene::setGravity(const Vec3& gravity) {

@@ -22,6 +22,7 @@
 namespace engine {
 
 class Collider;
+class ConstraintOwner;
 class Engine;
 class Rigidbody;
 
@@ -45,6 +46,16 @@ class PhysicsScene {
     void applySettings(BodySlot& slot);
     /// Kinematic flag from the component, at once (velocity calls that follow see it).
     void applyKinematic(BodySlot& slot);
+
+    // Constraints (kept by the kits' joints) -----------------------------------------------------
+    /// Adds `constraint` to the Bullet world; its two bodies stop colliding with each other. The
+    /// scene takes it out again, and calls `owner.constraintReleased()`, before either body
+    /// leaves the world for good (removeBody) or the scene goes.
+    void addConstraint(btTypedConstraint& constraint, ConstraintOwner& owner);
+    /// Takes the constraint out at once, without a callback. Unknown constraints are ignored.
+    void removeConstraint(btTypedConstraint& constraint);
+    /// The Bullet body behind a Rigidbody while it takes part in the world, else null.
+    static btRigidBody* bulletBody(const Rigidbody& body);
 
     // Frame --------------------------------------------------------------------------------------
     /// Applies every pending change and node move to Bullet. Runs no game code.
@@ -88,6 +99,13 @@ class PhysicsScene {
     void teleport(BodySlot& slot, const btTransform& pose);
     void writeBack();
     void recordPoses(BodySlot& slot);
+    /// Releases every constraint on `body`, or every constraint at all when it is null.
+    void releaseConstraints(const btRigidBody* body);
+
+    struct ConstraintEntry {
+        btTypedConstraint* constraint;
+        ConstraintOwner* owner;
+    };
 
     Engine& engine_;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
@@ -101,6 +119,8 @@ class PhysicsScene {
     std::vector<std::unique_ptr<ColliderSlot>> colliders_;
     std::vector<std::unique_ptr<BodySlot>> bodies_;
     std::vector<BodySlot*> writeOrder_;
+    std::vector<ConstraintEntry> constraints_;
+    std::vector<ConstraintEntry> constraintPass_;  // snapshot for the after-step pass
     std::array<std::uint32_t, LayerTable::kLayerCount> layerMasks_{};
     bool attachmentsDirty_ = false;
     Vec3 gravity_{0, -9.81f, 0};

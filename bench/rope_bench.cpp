@@ -1,0 +1,76 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/kits/rope/particle_rope.h"
+#include "engine/kits/rope/rope_blueprint.h"
+#include "engine/kits/rope/rope_extruded_renderer.h"
+#include "engine/kits/rope/rope_solver.h"
+#include "engine/physics/box_collider.h"
+
+namespace {
+
+/// A 100-particle cord pinned at one end 1 m over a floor, its far half lying on the floor, so
+/// a step has pins, contacts and free particles; simulated for a second to settle first.
+struct HangingCord {
+    engine::Engine engine;
+    engine::ParticleRope* rope = nullptr;
+
+    explicit HangingCord(bool collisions) {
+        auto& floor = engine.scene().createObject("Floor");
+        floor.node().setPosition({0, -1.5f, 0});
+        floor.addComponent<engine::BoxCollider>().setSize({10, 1, 10});
+        auto& hook = engine.scene().createObject("Hook");
+        auto& hookCollider = hook.addComponent<engine::BoxCollider>();
+        hookCollider.setSize({0.1f, 0.1f, 0.1f});
+
+        auto bp = std::make_shared<engine::RopeBlueprint>(20.0f);
+        for (engine::Vec3 p : {engine::Vec3(0, 0, 0), engine::Vec3(4.95f, 0, 0)})
+            bp->path().addControlPoint(p, {}, {}, {0, 1, 0}, 0.1f, 0.1f, 0.05f, 0, engine::Color(1),
+                                       "");
+        bp->generate();
+        auto& o = engine.scene().createObject("Cord");
+        rope = &o.addComponent<engine::ParticleRope>();
+        rope->collisions = collisions;
+        rope->setBlueprint(bp);
+        engine::RopePinBatch batch;
+        batch.addPin(rope->solverIndex(0), &hookCollider, {}, {1, 0, 0, 0}, 0, 0, INFINITY);
+        batch.setActiveConstraintCount(1);
+        rope->pinConstraints().addBatch(batch);
+        rope->markPinConstraintsChanged();
+        o.addComponent<engine::RopeExtrudedRenderer>();
+        for (int i = 0; i < 60; ++i)
+            engine.tick(1.0f / 60.0f);
+    }
+};
+
+void BM_RopeSolverStep(benchmark::State& state) {
+    HangingCord cord(state.range(0) != 0);
+    for (auto _ : state)
+        cord.rope->solver()->step(0.02f, 8);
+    state.counters["particles"] = cord.rope->particleCount();
+}
+BENCHMARK(BM_RopeSolverStep)
+    ->ArgName("collisions")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+void BM_RopeTubeRebuild(benchmark::State& state) {
+    HangingCord cord(true);
+    auto* renderer = cord.rope->sceneObject().getComponent<engine::RopeExtrudedRenderer>();
+    for (auto _ : state)
+        renderer->rebuild();
+    state.counters["vertices"] = renderer->mesh()->vertexCount();
+}
+BENCHMARK(BM_RopeTubeRebuild)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace

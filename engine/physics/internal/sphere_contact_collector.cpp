@@ -1,0 +1,48 @@
+#include "engine/physics/internal/sphere_contact_collector.h"
+
+#include <algorithm>
+
+#include "engine/physics/internal/bullet_math.h"
+#include "engine/physics/internal/physics_scene.h"
+
+namespace engine {
+
+SphereContactCollector::SphereContactCollector(const PhysicsScene& scene,
+                                               const btCollisionObject& probe, QueryFilter filter)
+    : scene_(scene), probe_(probe), filter_(filter) {}
+
+bool SphereContactCollector::needsCollision(btBroadphaseProxy* proxy) const {
+    return filter_.mayAccept(proxy);
+}
+
+btScalar SphereContactCollector::addSingleResult(btManifoldPoint& point,
+                                                 const btCollisionObjectWrapper* object0, int,
+                                                 int index0,
+                                                 const btCollisionObjectWrapper* object1, int,
+                                                 int index1) {
+    if (point.getDistance() > 0)
+        return 0;
+    const bool probeFirst = object0->getCollisionObject() == &probe_;
+    const btCollisionObject* other =
+        probeFirst ? object1->getCollisionObject() : object0->getCollisionObject();
+    ColliderSlot* slot = scene_.colliderAt(other, probeFirst ? index1 : index0);
+    if (!filter_.accepts(slot))
+        return 0;
+    // Bullet's normal points from the second object towards the first.
+    const btVector3 normal = probeFirst ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+    if (normal.length2() <= 0)
+        return 0;
+    SphereContact contact;
+    contact.point = toVec3(probeFirst ? point.m_positionWorldOnB : point.m_positionWorldOnA);
+    contact.normal = glm::normalize(toVec3(normal));
+    contact.separation = point.getDistance();
+    auto same =
+        std::find_if(found.begin(), found.end(), [slot](const Found& f) { return f.slot == slot; });
+    if (same == found.end())
+        found.push_back({slot, contact});
+    else if (contact.separation < same->contact.separation)
+        same->contact = contact;
+    return 0;
+}
+
+}  // namespace engine
