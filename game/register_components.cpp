@@ -1,6 +1,9 @@
 #include "game/register_components.h"
 
 #include "engine/assets/component_registry.h"
+#include "engine/kits/rope/particle_rope.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "game/characters/actor.h"
 #include "game/characters/actor_animation.h"
 #include "game/characters/animation_event_listener.h"
@@ -16,14 +19,21 @@
 #include "game/flow/game_controller.h"
 #include "game/props/auto_destroy.h"
 #include "game/props/auto_rotate.h"
+#include "game/props/box.h"
 #include "game/props/fix_mobile_depth.h"
 #include "game/props/floating.h"
 #include "game/props/follow.h"
 #include "game/props/mask_camera.h"
+#include "game/props/obstacle.h"
 #include "game/props/particle_auto_destroy.h"
 #include "game/props/particle_scale.h"
+#include "game/props/plug.h"
+#include "game/props/ragdoll.h"
+#include "game/props/rope.h"
 #include "game/props/shake_camera.h"
+#include "game/props/slice_test.h"
 #include "game/props/thorn.h"
+#include "game/props/tv.h"
 #include "game/ui/count_down.h"
 #include "game/ui/fail.h"
 #include "game/ui/game_ui.h"
@@ -133,7 +143,31 @@ void registerProps(engine::ComponentRegistry& registry) {
         f.field("setShakeTime", &ShakeCamera::setShakeTime);
         f.field("shakeFps", &ShakeCamera::shakeFps);
     });
+    registry.add<Ragdoll>("Ragdoll", [](engine::FieldTable<Ragdoll>& f) {
+        f.field("puppet", &Ragdoll::puppet);
+        f.field("isCanPickUp", &Ragdoll::isCanPickUp);
+    });
     registry.add<FixMobileDepth>("FixMobileDepth");
+    registry.add<Tv>("Tv", [](engine::FieldTable<Tv>& f) {
+        f.field("plugRig", &Tv::plugRig);
+        f.field("rope", &Tv::rope);
+    });
+    registry.add<Plug>("Plug", [](engine::FieldTable<Plug>& f) {
+        f.field("genSparkInterval1", &Plug::genSparkInterval1);
+    });
+    registry.add<Rope>("Rope", [](engine::FieldTable<Rope>& f) {
+        f.field("character", &Rope::character);
+        f.field("material", &Rope::material);
+        f.field("section", &Rope::section);
+        f.field("thickness", &Rope::thickness);
+    });
+    registry.add<Obstacle>("Obstacle", [](engine::FieldTable<Obstacle>& f) {
+        f.field("sliceMaterial", &Obstacle::sliceMaterial);
+    });
+    registry.add<SliceTest>("SliceTest", [](engine::FieldTable<SliceTest>& f) {
+        f.field("fracturedCopy", &SliceTest::fracturedCopy);
+    });
+    registry.add<Box>("Box");
     registry.add<MaskCamera>("MaskCamera", [](engine::FieldTable<MaskCamera>& f) {
         f.field("Target", &MaskCamera::Target);
         f.field("maskLayers", &MaskCamera::maskLayers);

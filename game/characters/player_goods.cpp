@@ -75,10 +75,10 @@ void Player::PickUpBarterGoods(engine::Node& goodsTf) {
     if (figure) {
         holdBarterGoods = engine::Ref<BarterGoods>(g);
         goodsTf.setParent(nullptr, true);
+        engine::Node* handParent = holdGoodsHand ? holdGoodsHand->parent() : nullptr;
         if (figure->handPoint && holdGoodsHand)
-            figure->handPoint->setParent(holdGoodsHand->parent(), true);
-        // The figure's own pick-up (puppet limp, handle pulled into the hand) comes with the
-        // ragdoll kit.
+            figure->handPoint->setParent(handParent, true);
+        figure->PickUpByPlayer(handParent);
     } else if (holdGoodsHand) {
         engine::Vec3 targetScale = goodsTf.lossyScale();
         if (goodsTf.parent())

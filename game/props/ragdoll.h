@@ -3,16 +3,24 @@
 #include "engine/core/component.h"
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
+#include "engine/kits/ragdoll/puppet.h"
 
-/// A goods item that is a human figure hanging from a handle, the hand point. The runner carries
-/// the figure by its handle, which may therefore live outside the figure's own sub-tree.
-///
-/// So far only the state that the goods' clean-up and the runner's pick-up read; the puppet
-/// set-up and the pick-up itself come with the ragdoll kit.
+/// A goods item that is a human figure: a ragdoll puppet hanging from a handle, the hand point.
+/// The runner carries the figure by its handle, which may therefore live outside the figure's
+/// own sub-tree.
 class Ragdoll : public engine::Component {
   public:
-    /// The handle node ("Sphere (1)"), or none.
+    /// The figure's puppet (set in the scene).
+    engine::Ref<engine::Puppet> puppet;
+    /// The handle node: the descendant "Sphere (1)", found before the first frame (a handle set
+    /// already and moved out of the figure by then stays); or none.
     engine::Ref<engine::Node> handPoint;
     /// Whether the runner may pick the figure up by running into it.
     bool isCanPickUp = false;
+
+    /// The runner has put the handle under `hand`: the figure goes limp and the handle is
+    /// pulled into the hand in 0.5 s. `hand` itself is not used.
+    void PickUpByPlayer(engine::Node* hand);
+
+    void start() override;
 };

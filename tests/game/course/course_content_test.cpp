@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/kits/register_kits.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/register_physics.h"
 #include "engine/render/mesh_renderer.h"
@@ -38,6 +39,7 @@ class CourseContentTest : public ::testing::Test {
     CourseContentTest() : library(std::string(HR_SOURCE_DIR) + "/content") {
         engine::registerRenderAndUiComponents(registry);
         engine::registerPhysicsComponents(registry);
+        engine::registerKitComponents(registry);
         game::registerComponents(registry);
         engine::addRenderAndUiLoaders(library);
         engine::openContent(engine, library, registry);

@@ -1,0 +1,11 @@
+#include "game/props/obstacle.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/render/renderer.h"
+
+void Obstacle::start() {
+    if (sliceMaterial)
+        return;
+    if (const auto* renderer = sceneObject().getComponent<engine::Renderer>())
+        sliceMaterial = renderer->sharedMaterial();
+}
