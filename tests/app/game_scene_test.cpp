@@ -61,6 +61,33 @@ TEST_F(GameSceneTest, EveryLayoutAndPanelTemplateLoads) {
     }
 }
 
+TEST_F(GameSceneTest, TheRunnersWeaponAndShieldMeetNothingButBoxes) {
+    engine.loadSceneNow("GameScene");
+    const engine::LayerTable& layers = engine.layers();
+    const int box = layers.nameToLayer("Box");
+    ASSERT_GE(box, 0);
+    const Player* player = engine.scene().findObjectOfType<Player>();
+    ASSERT_NE(player, nullptr);
+    int found = 0;
+    for (const engine::Collider* c :
+         player->sceneObject().getComponentsInChildren<engine::Collider>(true)) {
+        const engine::SceneObject& o = c->sceneObject();
+        if (o.tag() != "Slice" && o.tag() != "PlayerShield")
+            continue;
+        ++found;
+        SCOPED_TRACE(o.name());
+        EXPECT_TRUE(c->isTrigger());
+        // Riding on the runner's body, anything else they met (a doorway, a dollar, a thorn)
+        // would reach the runner before the runner got there.
+        for (int layer = 0; layer < 32; ++layer)
+            if (!layers.layerToName(layer).empty()) {
+                EXPECT_EQ(layers.collides(o.layer(), layer), layer == box)
+                    << layers.layerToName(layer);
+            }
+    }
+    EXPECT_EQ(found, 2) << "one weapon and one shield zone";
+}
+
 /// Every object at or below `root` whose tag is `tag`, active or not.
 int countTagged(const engine::SceneObject& root, const std::string& tag) {
     int n = root.tag() == tag ? 1 : 0;

@@ -6,6 +6,8 @@ runners appear round the stand when the runner reaches the gate."""
 import json, math, random, re, sys
 from pathlib import Path
 
+import blade_section
+
 CONTENT = Path(sys.argv[1] if len(sys.argv) > 1 else str(Path(__file__).resolve().parents[2] / "content"))
 ROAD_WIDTH = 7.0
 # Metres of road left after the finish line, so the runner crosses it before the path ends.
@@ -145,6 +147,18 @@ def obstacle(i, d, lateral, course):
             "components": [{"BoxCollider": {"center": [0, 0.6, 0], "size": [1.2, 1.2, 1.2]}}],
             "children": [mesh("Box", [0, 0.6, 0], [1.2, 1.2, 1.2], "Cube", "Mats/Block Sand"),
                          mesh("Band", [0, 0.6, 0], [1.25, 0.2, 1.25], "Cube", "Mats/Door Red")]}
+
+def shield_box(i, d, lateral, course):
+    """A crate the runner cuts through in passing: its shield zone reaching the box starts the
+    swing, and the weapon entering it during the swing splits it. On its own layer, which the
+    runner's body passes through and its weapon triggers alone meet."""
+    pos, h = course.beside(d, lateral)
+    pos[1] = 0.5
+    return {"name": f"Box ({i})", "layer": "Box", "position": pos, "rotation": rot(h),
+            "scale": [0.9, 0.9, 0.9],
+            "components": [{"MeshFilter": {"mesh": "Primitives/Cube"}},
+                           {"MeshRenderer": {"material": "Mats/Block Coral"}},
+                           "BoxCollider", "Box"]}
 
 def gantry(i, d, course, mat):
     """A bridge over the road that the camera passes under: its one collider is the beam, so
@@ -331,7 +345,7 @@ def ground(course):
                            {"MeshRenderer": {"material": "Mats/Ground"}}]}
 
 def level(n, summary, segments, doors, dollars, thorns, obstacles, level_fields, blocks, seed,
-          gantries, runners=()):
+          gantries, runners=(), blade=None, boxes=()):
     c = Course(segments)
     children = [
         {"name": "Road", "components": [c.path_component(),
@@ -351,6 +365,8 @@ def level(n, summary, segments, doors, dollars, thorns, obstacles, level_fields,
         children.append(thorn(i, d, side, c))
     for i, (d, lat) in enumerate(obstacles):
         children.append(obstacle(i, d, lat, c))
+    for i, (d, lat) in enumerate(boxes):
+        children.append(shield_box(i, d, lat, c))
     for i, d in enumerate(gantries):
         children.append(gantry(i, d, c, SCENERY_MATS[(n + i) % len(SCENERY_MATS)]))
     gate = finish_line(c.length - FINISH_BEFORE_END, c)
@@ -360,11 +376,17 @@ def level(n, summary, segments, doors, dollars, thorns, obstacles, level_fields,
         children.extend(other_runners(c.length - FINISH_BEFORE_END, c, runners))
     children.append(gate)
     children.append(finish_area(c.length - FINISH_BEFORE_END, c))
-    children.extend(scenery(c, blocks, seed, [(c.beside(d, 0)[0], 5.5) for d in gantries]))
+    keep_clear = [(c.beside(d, 0)[0], 5.5) for d in gantries]
+    if blade:
+        children.extend(blade_section.section(c, blade["d"], blade["lateral"], ROAD_WIDTH,
+                                              f"Level{n}"))
+    children.extend(scenery(c, blocks, seed, keep_clear))
     root = {"name": f"Level{n}", "components": [{"Level": level_fields}], "children": children}
     head = (f"// Level layout {n}: {summary}\n// {round(c.length)} m of road, {len(doors)} doors, "
-            f"{len(dollars)} dollars, {len(thorns)} thorn patches, {len(obstacles)} crates, {len(gantries)} bridges, a finish line {FINISH_BEFORE_END:g} m before the end and the auction stand past it"
+            f"{len(dollars)} dollars, {len(thorns)} thorn patches, {len(obstacles)} crates, {len(boxes)} boxes to cut, {len(gantries)} bridges, a finish line {FINISH_BEFORE_END:g} m before the end and the auction stand past it"
             + (f", {len(runners)} other runners who appear round the stand" if runners else "")
+            + (f", a blade section from {blade['d']} m whose pad sets off a saw that can win the"
+               " level with a multiplier or lose it" if blade else "")
             + ". The runner starts 10 m along the road.\n")
     return head + dump(root) + "\n", c
 
@@ -393,6 +415,10 @@ def dump(o, indent=0):
         return s + ', "children": [\n' + kids + "\n" + pad + "]}"
     return json.dumps(o, separators=(", ", ": "))
 
+def box_row(d):
+    """Boxes across the whole road with gaps narrower than the runner: one is always cut."""
+    return [(d, lat) for lat in (-3.0, -1.8, -0.6, 0.6, 1.8, 3.0)]
+
 def row(d, lat, n=3, gap=2.5):
     return [(d + k * gap, lat) for k in range(n)]
 
@@ -403,7 +429,8 @@ LEVELS = [
          dollars=row(36, 0) + row(64, -2) + row(142, 2),
          thorns=[(93, 1), (119, -1)], obstacles=[(70, 2.2), (146, -2.2)],
          level_fields={"genGoodLv": 1, "GenYellowDoorGap": -1},
-         gantries=[45, 140], blocks=28, seed=11),
+         gantries=[45, 140], blocks=28, seed=11,
+         boxes=box_row(58) + box_row(138)),
     dict(n=2, summary="a bend left, a sharper bend right and a long run to the end.",
          segments=[("S", 40), ("A", -45, 35), ("S", 30), ("A", 60, 35), ("S", 30),
                    ("A", -15, 50), ("S", 40)],
@@ -419,14 +446,14 @@ LEVELS = [
          dollars=row(32, -2) + row(110, 2),
          thorns=[(60, -1), (137, 1)], obstacles=[(86, 2.2), (160, -2.2)],
          level_fields={"genGoodLv": 2, "GenYellowDoorProbability": 0.2},
-         gantries=[85], blocks=26, seed=33),
-    dict(n=4, summary="an S of two bends and a long home straight.",
-         segments=[("S", 35), ("A", 40, 30), ("A", -80, 30), ("A", 40, 30), ("S", 70)],
-         doors=[25, 52, 84, 118, 148, 172],
-         dollars=row(40, 0) + row(98, 2) + row(160, -2),
-         thorns=[(66, -1), (132, 1)], obstacles=[(108, -2.2), (156, 2.2)],
+         gantries=[85], blocks=26, seed=33, boxes=box_row(52)),
+    dict(n=4, summary="an S of two bends and a long home straight past the blade lane.",
+         segments=[("S", 35), ("A", 40, 30), ("A", -80, 30), ("A", 40, 30), ("S", 110)],
+         doors=[25, 52, 84, 108, 128, 146],
+         dollars=row(40, 0) + row(98, 2) + row(134, -2),
+         thorns=[(66, -1), (118, 1)], obstacles=[(92, -2.2), (140, 2.2)],
          level_fields={"genGoodLv": 2, "GenYellowDoorGap": 2, "GenYellowDoorProbability": 0.1},
-         gantries=[70, 170], blocks=30, seed=44),
+         gantries=[70, 200], blocks=30, seed=44, blade={"d": 156, "lateral": 0}),
 ]
 
 if __name__ == "__main__":

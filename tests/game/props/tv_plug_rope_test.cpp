@@ -521,7 +521,7 @@ TEST_F(TvContentTest, TheTvTemplateDropsItsPlugOntoTheRoadWhereItSparks) {
     road.addComponent<engine::BoxCollider>().setSize({10, 1, 10});
 
     engine::SceneObject* tvObject =
-        engine::instantiate(*library.load<engine::Template>("Goods/TvRope"), engine.scene(),
+        engine::instantiate(*library.load<engine::Template>("Goods/Goods5"), engine.scene(),
                             Vec3(0, 0.3f, 0), engine::Quat(1, 0, 0, 0));
     ASSERT_NE(tvObject, nullptr);
     Tv& tv = *tvObject->getComponent<Tv>();
