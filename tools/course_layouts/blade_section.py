@@ -6,6 +6,8 @@ blade with its own throw, so where the runner crosses decides the outcome. What 
 stands on the layer the runner passes through, so neither it nor its halves stop the run."""
 import math
 
+from parts import fwd, mesh, right
+
 # Metres along the lane from the launcher, and heights, of the things the blades fly through.
 LAUNCH_HEIGHT = 2.5
 GRAVITY = 9.81
@@ -13,24 +15,6 @@ GRAVITY = 9.81
 THROWS = [("Left", 7.0, 3.0), ("Middle", 12.5, 4.0), ("Right", 21.0, 6.5)]
 PLANE_TOP = 0.4
 CEIL_BOTTOM = 4.6
-
-
-def fwd(h):
-    r = math.radians(h)
-    return (math.sin(r), math.cos(r))
-
-
-def right(h):
-    r = math.radians(h)
-    return (math.cos(r), -math.sin(r))
-
-
-def mesh(name, p, sc, shape, mat, rotation=None):
-    o = {"name": name, "position": p, "scale": sc, "components": [
-        {"MeshFilter": {"mesh": f"Primitives/{shape}"}}, {"MeshRenderer": {"material": mat}}]}
-    if rotation:
-        o["rotation"] = rotation
-    return o
 
 
 def landing(along, up, top):

@@ -7,6 +7,7 @@ import json, math, random, re, sys
 from pathlib import Path
 
 import blade_section
+from parts import fwd, mesh, right
 
 CONTENT = Path(sys.argv[1] if len(sys.argv) > 1 else str(Path(__file__).resolve().parents[2] / "content"))
 ROAD_WIDTH = 7.0
@@ -21,10 +22,6 @@ DOOR = json.loads(strip_comments((CONTENT / "Course/Door.json").read_text()))
 THORN = json.loads(strip_comments((CONTENT / "Course/Thorn.json").read_text()))
 SCENE = json.loads(strip_comments((CONTENT / "GameScene.json").read_text()))
 
-def fwd(h):  # heading in degrees; +Y rotation turns +Z toward +X
-    r = math.radians(h); return (math.sin(r), math.cos(r))
-def right(h):
-    r = math.radians(h); return (math.cos(r), -math.sin(r))
 
 class Course:
     """Straights and arcs from (0, 0, start_z) heading +Z."""
@@ -193,13 +190,6 @@ def finish_line(d, course):
 STAND_Z = 5.0
 STAND_SCALE = 3.0
 BUYER_MATS = ["Mats/Block Coral", "Mats/Block Teal", "Mats/Block Lilac"]
-
-def mesh(name, p, sc, shape, mat, rotation=None):
-    o = {"name": name, "position": p, "scale": sc, "components": [
-        {"MeshFilter": {"mesh": f"Primitives/{shape}"}}, {"MeshRenderer": {"material": mat}}]}
-    if rotation:
-        o["rotation"] = rotation
-    return o
 
 def buyer(i, x, z, mat):
     """A figure with a price label over its head that hops and raises an arm on its bid."""
