@@ -32,14 +32,6 @@ using State = Actor::State;
 constexpr float kPastLastDoor = 75.0f;
 constexpr int kMaxFrames = 60 * 60;
 
-std::vector<nlohmann::json> readEvents(const std::filesystem::path& file) {
-    std::vector<nlohmann::json> events;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        events.push_back(nlohmann::json::parse(line));
-    return events;
-}
-
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::ostringstream text;
@@ -57,24 +49,13 @@ struct AutoplayRun {
     }
 
     /// Runs frames until `done` holds; false after kMaxFrames.
-    bool runUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < kMaxFrames; ++i) {
-            session.frames(1);
-            if (done())
-                return true;
-        }
-        return false;
-    }
+    bool runUntil(const std::function<bool()>& done) { return session.runUntil(done, kMaxFrames); }
     bool runPastLastDoor() {
         return runUntil([&] { return session.player().Distance() >= kPastLastDoor; });
     }
 
     std::vector<nlohmann::json> eventsOf(const std::string& type) const {
-        std::vector<nlohmann::json> found;
-        for (const nlohmann::json& e : readEvents(events))
-            if (e["type"] == type)
-                found.push_back(e);
-        return found;
+        return play::eventsOfType(events, type);
     }
     /// "left" / "right" per doorway gone through, in order.
     std::vector<std::string> sides() const {
@@ -128,7 +109,7 @@ TEST(AutoplayRun, EachPolicyTakesItsDoorwayAtEveryDoor) {
         std::map<int, nlohmann::json> shown;
         int doorways = 0;
         int held = 0;  // goods level in hand
-        for (const nlohmann::json& e : readEvents(run.events)) {
+        for (const nlohmann::json& e : play::readEvents(run.events)) {
             if (e["type"] == "door_shown")
                 shown[e["door"].get<int>()] = e;
             if (e["type"] == "goods_picked")

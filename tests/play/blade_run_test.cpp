@@ -28,14 +28,6 @@ using State = Actor::State;
 
 constexpr int kMaxFrames = 90 * 60;
 
-std::vector<nlohmann::json> readEvents(const fs::path& file) {
-    std::vector<nlohmann::json> events;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        events.push_back(nlohmann::json::parse(line));
-    return events;
-}
-
 /// A play of layout 4 (the profile says three levels are won) from the game's own content.
 struct BladeRun {
     explicit BladeRun(std::uint64_t seed)
@@ -52,20 +44,9 @@ struct BladeRun {
                 .eventsFile = events,
                 .contentDir = fs::path(HR_SOURCE_DIR) / "content"};
     }
-    bool runUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < kMaxFrames; ++i) {
-            session.frames(1);
-            if (done())
-                return true;
-        }
-        return false;
-    }
+    bool runUntil(const std::function<bool()>& done) { return session.runUntil(done, kMaxFrames); }
     std::vector<nlohmann::json> eventsOf(const std::string& type) const {
-        std::vector<nlohmann::json> found;
-        for (const nlohmann::json& e : readEvents(events))
-            if (e["type"] == type)
-                found.push_back(e);
-        return found;
+        return play::eventsOfType(events, type);
     }
 
     play::ScratchDir dir;

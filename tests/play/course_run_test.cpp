@@ -49,12 +49,7 @@ class CourseRunTest : public ::testing::Test {
 
     /// Runs frames until `done` holds (checked after each frame); false after `maxFrames`.
     bool runUntil(const std::function<bool()>& done, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            session.frames(1);
-            if (done())
-                return true;
-        }
-        return false;
+        return session.runUntil(done, maxFrames);
     }
     /// Runs until the runner is `metres` along the road.
     bool runTo(float metres) {
@@ -133,14 +128,7 @@ class CourseRunTest : public ::testing::Test {
 
     /// The game events of `type` written so far.
     std::vector<nlohmann::json> eventsOf(const std::string& type) {
-        std::vector<nlohmann::json> found;
-        std::ifstream in(events);
-        for (std::string line; std::getline(in, line);) {
-            nlohmann::json e = nlohmann::json::parse(line);
-            if (e["type"] == type)
-                found.push_back(e);
-        }
-        return found;
+        return play::eventsOfType(events, type);
     }
 
     play::ScratchDir dir;

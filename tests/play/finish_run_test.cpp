@@ -27,14 +27,6 @@ constexpr int kMaxFrames = 90 * 60;
 /// Where the straight part of the test course ends the run, past its last door and dollar.
 constexpr float kWallZ = 68.0f;
 
-std::vector<nlohmann::json> readEvents(const fs::path& file) {
-    std::vector<nlohmann::json> events;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        events.push_back(nlohmann::json::parse(line));
-    return events;
-}
-
 nlohmann::json object(const std::string& name, const nlohmann::json& position,
                       nlohmann::json components = nlohmann::json::array(),
                       nlohmann::json children = nlohmann::json::array()) {
@@ -119,20 +111,9 @@ struct FinishRun {
             std::make_unique<app::Autoplay>(session.engine, app::AutoplayPolicy::Better));
         session.load();
     }
-    bool runUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < kMaxFrames; ++i) {
-            session.frames(1);
-            if (done())
-                return true;
-        }
-        return false;
-    }
+    bool runUntil(const std::function<bool()>& done) { return session.runUntil(done, kMaxFrames); }
     std::vector<nlohmann::json> eventsOf(const std::string& type) const {
-        std::vector<nlohmann::json> found;
-        for (const nlohmann::json& e : readEvents(events))
-            if (e["type"] == type)
-                found.push_back(e);
-        return found;
+        return play::eventsOfType(events, type);
     }
     bool settled() const { return !eventsOf("settle").empty(); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -106,6 +107,31 @@ void PlaySession::load() {
 void PlaySession::frames(int n) {
     for (int i = 0; i < n; ++i)
         engine.tick(kFrame);
+}
+
+bool PlaySession::runUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        frames(1);
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+std::vector<nlohmann::json> readEvents(const fs::path& file) {
+    std::vector<nlohmann::json> events;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        events.push_back(nlohmann::json::parse(line));
+    return events;
+}
+
+std::vector<nlohmann::json> eventsOfType(const fs::path& file, std::string_view type) {
+    std::vector<nlohmann::json> found;
+    for (nlohmann::json& e : readEvents(file))
+        if (e["type"] == type)
+            found.push_back(std::move(e));
+    return found;
 }
 
 Player& PlaySession::player() {

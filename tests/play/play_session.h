@@ -2,9 +2,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/component_registry.h"
 #include "engine/assets/content_library.h"
@@ -63,6 +68,8 @@ class PlaySession {
     void load();
     /// Runs `n` frames of kFrame seconds.
     void frames(int n);
+    /// Runs frames until `done` holds (checked after each frame); false after `maxFrames`.
+    bool runUntil(const std::function<bool()>& done, int maxFrames);
 
     Player& player();
     Level* level();
@@ -74,6 +81,11 @@ class PlaySession {
     std::unique_ptr<engine::ContentLibrary> library_;
     engine::SettingsService* settings_ = nullptr;
 };
+
+/// Every line of an events file (`--events`), parsed.
+std::vector<nlohmann::json> readEvents(const std::filesystem::path& file);
+/// The events of one type, in the order written.
+std::vector<nlohmann::json> eventsOfType(const std::filesystem::path& file, std::string_view type);
 
 /// What a run looks like in one frame: the comparisons of the replay tests.
 struct RunState {
