@@ -12,7 +12,7 @@ from parts import fwd, mesh, right
 LAUNCH_HEIGHT = 2.5
 GRAVITY = 9.81
 # Each throw: (pad lane, starting velocity along the lane, upward velocity).
-THROWS = [("Left", 7.0, 3.0), ("Middle", 12.5, 4.0), ("Right", 21.0, 6.5)]
+THROWS = [("Left", 7.0, 3.0), ("Middle", 14.0, 4.5), ("Right", 21.0, 6.5)]
 PLANE_TOP = 0.4
 CEIL_BOTTOM = 4.6
 
