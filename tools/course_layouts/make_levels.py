@@ -447,8 +447,8 @@ LEVELS = [
 ]
 
 if __name__ == "__main__":
-    for spec in LEVELS:
-        text, c = level(**spec)
-        assert max(spec["doors"]) < c.length - FINISH_BEFORE_END - 5, (spec["n"], c.length)
-        (CONTENT / f"Level{spec['n']}.json").write_text(text)
-        print(f"Level{spec['n']}: {c.length:.1f} m")
+    for layout in LEVELS:
+        text, c = level(**layout)
+        assert max(layout["doors"]) < c.length - FINISH_BEFORE_END - 5, (layout["n"], c.length)
+        (CONTENT / f"Level{layout['n']}.json").write_text(text)
+        print(f"Level{layout['n']}: {c.length:.1f} m")
