@@ -145,6 +145,7 @@ TEST_F(GameSceneTest, EveryLayoutHasWhatACourseNeedsAndOneBringsOtherRunners) {
     }
     EXPECT_GE(layoutsWithRunners, 1);
     EXPECT_TRUE(GameController::ins->npcAppearEffectTemplate);
+    EXPECT_TRUE(GameController::ins->TvSparkEffectTemplate) << "the TV's plug sparks";
 }
 
 }  // namespace
