@@ -126,10 +126,12 @@ void Autoplay::startOver(engine::Input& input, double time) {
 bool Autoplay::handlePanel(double time) {
     // Panels open only once the level is over; searching the scene for them before that would
     // cost more than the rest of the built-in player.
+    // The panels are made under the controller's canvas: only that sub-tree is searched.
     const GameController* game = GameController::ins.get();
     engine::Button* shown = nullptr;
-    if (game && game->GetState() == GameState::End)
-        for (engine::Button* button : engine_.scene().findObjectsOfType<engine::Button>())
+    if (game && game->GetState() == GameState::End && game->canvas)
+        for (engine::Button* button :
+             game->canvas->sceneObject().getComponentsInChildren<engine::Button>())
             if (button->isInteractable() && underPanel(button->node())) {
                 shown = button;
                 break;

@@ -101,8 +101,9 @@ void LevelWatcher::sample(engine::Engine& engine) {
     levelDoors_.refresh(engine);
     if (levelDoors_.level())
         current_.doorsPassed = std::max(current_.doorsPassed, doorsPassed(levelDoors_));
-    if (!playing)
-        if (const Settle* panel = engine.scene().findObjectOfType<Settle>())
+    // Both end panels are a Settle, made under the controller's canvas once the level is over.
+    if (!playing && game->canvas)
+        if (const Settle* panel = game->canvas->sceneObject().getComponentInChildren<Settle>())
             current_.total = panel->cur_totalGold;
 }
 

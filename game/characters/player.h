@@ -26,6 +26,7 @@
 #include "engine/input/finger.h"
 #include "engine/kits/camera_rig/virtual_camera.h"
 #include "engine/kits/path/path_creator.h"
+#include "engine/render/main_camera_cache.h"
 #include "engine/tween/tween_handle.h"
 #include "engine/ui/image.h"
 #include "game/characters/actor.h"
@@ -273,4 +274,6 @@ class Player : public Actor {
     engine::Subscription fingerUpListener_;
     engine::TweenHandle barColorTween_;
     engine::TweenHandle barTextColorTween_;
+    /// The bar follows the runner on screen every physics step.
+    engine::MainCameraCache barCamera_;
 };

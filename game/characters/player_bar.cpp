@@ -64,7 +64,7 @@ void Player::UpdateBar() {
         text->setText(priceClass.text);
 
     if (holder && modelTf)
-        if (const engine::Camera* camera = engine::Camera::main(scene()))
+        if (const engine::Camera* camera = barCamera_.get(scene()))
             holder->setPosition(camera->worldToScreenPoint(modelTf->position() +
                                                            engine::Vec3(0.0f, kBarHeight, 0.0f)));
 

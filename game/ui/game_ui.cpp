@@ -48,7 +48,7 @@ engine::Text* GameUI::createNameText() {
 }
 
 void GameUI::UpdateNameTextPosition(engine::Text& nameText, const engine::Vec3& worldPos) {
-    const engine::Camera* camera = engine::Camera::main(scene());
+    const engine::Camera* camera = labelCamera_.get(scene());
     if (!camera)
         return;
     engine::Node& label = nameText.node();

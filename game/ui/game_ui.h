@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/main_camera_cache.h"
 #include "engine/tween/sequence_handle.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -66,6 +67,9 @@ class GameUI : public engine::Component {
     void onDisable() override;
 
   private:
+    /// Name labels are placed every physics step, one call per runner.
+    engine::MainCameraCache labelCamera_;
+
     struct TipStyle {
         engine::Color textColor;
         engine::Color outlineColor;
