@@ -4,16 +4,10 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "engine/physics/collider.h"
 
 namespace engine {
 
-void MessageOnTrigger::onTriggerEnter(Collider& other) {
-    if (fired_)
-        return;
-    if (!layer.empty() && other.sceneObject().layer() != scene().layers().nameToLayer(layer))
-        return;
-    fired_ = true;
+void MessageOnTrigger::fire() {
     SceneObject* to = scene().find(target);
     if (!to || !to->sendMessageUpwards(message))
         std::cerr << "hammer-run: " << sceneObject().name() << ": nothing at '" << target

@@ -2,29 +2,21 @@
 
 #include <string>
 
-#include "engine/core/component.h"
+#include "engine/kits/once_trigger.h"
 
 namespace engine {
 
-class Collider;
-
-/// Binds a trigger in a scene to an operation elsewhere: the first collider on `layer` (any
-/// layer when empty) that enters this object's trigger makes it send `message` to the object at
-/// `target` (a scene path such as "GameController", looked up when it fires, so a level template
-/// can reach objects of the scene it is loaded into). It fires once; a missing target is
-/// reported once on stderr and the trigger stays spent.
-class MessageOnTrigger : public Component {
+/// Binds a trigger in a scene to an operation elsewhere: on its one arrival (see OnceTrigger) it
+/// sends `message` to the object at `target` (a scene path such as "GameController", looked up
+/// when it fires, so a level template can reach objects of the scene it is loaded into). A
+/// missing target is reported once on stderr and the trigger stays spent.
+class MessageOnTrigger : public OnceTrigger {
   public:
     std::string target;
     std::string message;
-    std::string layer;
 
-    void onTriggerEnter(Collider& other) override;
-
-    bool fired() const { return fired_; }
-
-  private:
-    bool fired_ = false;
+  protected:
+    void fire() override;
 };
 
 }  // namespace engine

@@ -1,16 +1,8 @@
 #include "engine/kits/trigger_switch.h"
 
-#include "engine/core/scene.h"
-#include "engine/physics/collider.h"
-
 namespace engine {
 
-void TriggerSwitch::onTriggerEnter(Collider& other) {
-    if (fired_)
-        return;
-    if (!layer.empty() && other.sceneObject().layer() != scene().layers().nameToLayer(layer))
-        return;
-    fired_ = true;
+void TriggerSwitch::fire() {
     for (const Ref<SceneObject>& o : deactivate)
         if (o)
             o->setActive(false);

@@ -1,32 +1,24 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "engine/kits/once_trigger.h"
 
 namespace engine {
 
-class Collider;
-
-/// A trigger that changes the scene when something arrives: the first collider on `layer` (any
-/// layer when empty) entering this object's trigger deactivates every object of `deactivate`,
-/// then activates every object of `activate`. It fires once, so a level can set off a prop
-/// (a body that starts moving as it appears) or close other paths for good.
-class TriggerSwitch : public Component {
+/// A trigger that changes the scene when something arrives: on its one arrival (see
+/// OnceTrigger) it deactivates every object of `deactivate`, then activates every object of
+/// `activate`, so a level can set off a prop (a body that starts moving as it appears) or close
+/// other paths for good.
+class TriggerSwitch : public OnceTrigger {
   public:
-    std::string layer;
     std::vector<Ref<SceneObject>> activate;
     std::vector<Ref<SceneObject>> deactivate;
 
-    void onTriggerEnter(Collider& other) override;
-
-    bool fired() const { return fired_; }
-
-  private:
-    bool fired_ = false;
+  protected:
+    void fire() override;
 };
 
 }  // namespace engine
