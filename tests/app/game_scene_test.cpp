@@ -135,6 +135,10 @@ TEST_F(GameSceneTest, EveryLayoutHasWhatACourseNeedsAndOneBringsOtherRunners) {
         if (npcs.empty())
             continue;
         ++layoutsWithRunners;
+        // They wear the runner's model, but none of its contact triggers, shield or weapon.
+        for (const Npc* npc : npcs)
+            EXPECT_TRUE(npc->sceneObject().getComponentsInChildren<engine::Collider>(true).empty())
+                << npc->sceneObject().name();
         bool bound = false;
         for (const auto* gate : level->getComponentsInChildren<engine::MessageOnTrigger>(true))
             if (gate->message == "AppearNpcs") {

@@ -4,25 +4,17 @@ a score plane (the level is won with that multiplier) or on the floor between th
 the level is lost). The pad is split across the road into three lanes; each sets off its own
 blade with its own throw, so where the runner crosses decides the outcome. What the blade cuts
 stands on the layer the runner passes through, so neither it nor its halves stop the run."""
-import math
-
 from parts import fwd, mesh, right
 
-# Metres along the lane from the launcher, and heights, of the things the blades fly through.
+# Metres above the road where the saws appear, of the score planes' tops and of the ceiling's
+# underside.
 LAUNCH_HEIGHT = 2.5
-GRAVITY = 9.81
-# Each throw: (pad lane, starting velocity along the lane, upward velocity).
-THROWS = [("Left", 7.0, 3.0), ("Middle", 14.0, 4.5), ("Right", 21.0, 6.5)]
 PLANE_TOP = 0.4
 CEIL_BOTTOM = 4.6
-
-
-def landing(along, up, top):
-    """Where a throw from the launcher comes down on a surface at height `top`."""
-    drop = LAUNCH_HEIGHT - top
-    t = (up + math.sqrt(up * up + 2 * GRAVITY * drop)) / GRAVITY
-    return along * t
-
+# Each throw, found by playing it through the section: (pad lane, starting velocity along the
+# lane, upward velocity). Left breaks on the floor, Middle lands on x3, Right bounces off the
+# ceiling onto x5.
+THROWS = [("Left", 7.0, 3.0), ("Middle", 14.0, 4.5), ("Right", 21.0, 6.5)]
 
 def sliceable(name, tag, at, height, shape, scale, mat):
     """Something standing in the blades' path: its trigger meets the blade without stopping it.

@@ -208,27 +208,37 @@ def buyer(i, x, z, mat):
 
 RUNNER_SHIRTS = ["Mats/Block Coral", "Mats/Block Teal", "Mats/Block Lilac", "Mats/Block Sky"]
 
-def on_layer(o, layer):
-    o["layer"] = layer
-    for c in o.get("children", []):
-        on_layer(c, layer)
+def is_collider(c):
+    name = c if isinstance(c, str) else next(iter(c))
+    return name.endswith("Collider")
+
+def looks_only(o, shirt):
+    """A copy of the player's model as scenery: off the player's layer and untagged, without
+    any collider (its contact triggers, shield zone and weapon would otherwise meet the course),
+    dropping what is left empty, and in another shirt."""
+    o = dict(o)
+    o["layer"] = "Default"
+    o.pop("tag", None)
+    components = []
+    for c in o.get("components", []):
+        if is_collider(c):
+            continue
+        if isinstance(c, dict) and c.get("MeshRenderer", {}).get("material") == "Mats/Runner Shirt":
+            c = {"MeshRenderer": dict(c["MeshRenderer"], material=shirt)}
+        components.append(c)
+    children = [ch for ch in (looks_only(ch, shirt) for ch in o.get("children", []))
+                if ch.get("components") or ch.get("children")]
+    for key, value in (("components", components), ("children", children)):
+        if value:
+            o[key] = value
+        else:
+            o.pop(key, None)
     return o
 
 def runner_model(shirt):
-    """The player's own model, without its contact colliders and off the player's layer, in
-    another shirt."""
+    """The player's own model, to stand in for another runner."""
     player = next(o for o in SCENE if o["name"] == "Player")
-    model = json.loads(json.dumps(player["children"][0]))
-    model["components"] = []
-    def recolour(o):
-        for c in o.get("components", []):
-            if isinstance(c, dict) and "MeshRenderer" in c and \
-                    c["MeshRenderer"].get("material") == "Mats/Runner Shirt":
-                c["MeshRenderer"]["material"] = shirt
-        for ch in o.get("children", []):
-            recolour(ch)
-    recolour(model)
-    return on_layer(model, "Default")
+    return looks_only(player["children"][0], shirt)
 
 # A runner's name label floats a fixed 6.3 m above its node, a height made for much taller
 # models than ours: the node is sunk below the ground by this much and the model raised by it, so
