@@ -15,6 +15,13 @@ const void* at(std::size_t offset) {
     return reinterpret_cast<const void*>(offset);
 }
 
+/// One interleaved attribute of the bound array buffer, switched on.
+void attribute(GLuint index, GLint count, GLenum type, GLboolean normalized, GLsizei stride,
+               std::size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, count, type, normalized, stride, at(offset));
+}
+
 }  // namespace
 
 std::uint32_t packColor(const Color& color) {
@@ -28,44 +35,25 @@ std::uint32_t packColor(const Color& color) {
 
 void setMeshVertexLayout() {
     constexpr GLsizei stride = sizeof(MeshVertex);
-    glEnableVertexAttribArray(kPositionAttribute);
-    glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(kNormalAttribute);
-    glVertexAttribPointer(kNormalAttribute, 3, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(kUvAttribute);
-    glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(MeshVertex, uv)));
-    glEnableVertexAttribArray(kColorAttribute);
-    glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          at(offsetof(MeshVertex, color)));
+    attribute(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride, offsetof(MeshVertex, position));
+    attribute(kNormalAttribute, 3, GL_FLOAT, GL_FALSE, stride, offsetof(MeshVertex, normal));
+    attribute(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride, offsetof(MeshVertex, uv));
+    attribute(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offsetof(MeshVertex, color));
 }
 
 void setSpriteVertexLayout() {
     constexpr GLsizei stride = sizeof(SpriteVertex);
-    glEnableVertexAttribArray(kPositionAttribute);
-    glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(SpriteVertex, position)));
-    glEnableVertexAttribArray(kUvAttribute);
-    glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(SpriteVertex, uv)));
-    glEnableVertexAttribArray(kColorAttribute);
-    glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(SpriteVertex, color)));
+    attribute(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride, offsetof(SpriteVertex, position));
+    attribute(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride, offsetof(SpriteVertex, uv));
+    attribute(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride, offsetof(SpriteVertex, color));
 }
 
 void setUiVertexLayout() {
     constexpr GLsizei stride = sizeof(UiVertex);
     // Two components: the shader's z reads 0.
-    glEnableVertexAttribArray(kPositionAttribute);
-    glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(UiVertex, position)));
-    glEnableVertexAttribArray(kUvAttribute);
-    glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(kColorAttribute);
-    glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(UiVertex, color)));
+    attribute(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, stride, offsetof(UiVertex, position));
+    attribute(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride, offsetof(UiVertex, uv));
+    attribute(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride, offsetof(UiVertex, color));
 }
 
 void enableInstanceAttributes() {
