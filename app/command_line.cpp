@@ -40,10 +40,15 @@ bool parseWhole(std::string_view text, Number& out) {
     return error == std::errc() && stop == end && !text.empty();
 }
 
+// A billion seconds is over thirty years of play; beyond that the frame count of a headless
+// run would no longer fit its integer.
+constexpr double kMaxSeconds = 1e9;
+
 bool parseSeconds(std::string_view text, double& out) {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, out);
-    return error == std::errc() && stop == end && !text.empty() && std::isfinite(out) && out >= 0.0;
+    return error == std::errc() && stop == end && !text.empty() && std::isfinite(out) &&
+           out >= 0.0 && out <= kMaxSeconds;
 }
 
 Complaint setPath(std::string_view value, std::optional<std::filesystem::path>& out,
@@ -84,12 +89,12 @@ const std::array<Flag, 12> kFlags = {{
          o.levels = levels;
          return std::nullopt;
      }},
-    {"--seconds", ValueKind::Required, " T", "a number of seconds, 0 or more",
+    {"--seconds", ValueKind::Required, " T", "a number of seconds from 0 to 1e9",
      "stop after T seconds of game time",
      [](std::string_view v, Options& o) -> Complaint {
          double seconds = 0.0;
          if (!parseSeconds(v, seconds)) {
-             return "a number of seconds, 0 or more";
+             return "a number of seconds from 0 to 1e9";
          }
          o.seconds = seconds;
          return std::nullopt;
@@ -136,7 +141,7 @@ const std::array<Flag, 12> kFlags = {{
          ScreenshotRequest shot;
          if (at == std::string_view::npos || at == 0 ||
              !parseSeconds(v.substr(at + 1), shot.seconds)) {
-             return "FILE@SECONDS with SECONDS 0 or more";
+             return "FILE@SECONDS with SECONDS from 0 to 1e9";
          }
          shot.file = std::filesystem::path(v.substr(0, at));
          o.screenshots.push_back(std::move(shot));

@@ -37,7 +37,7 @@ struct Options {
     std::optional<AutoplayPolicy> autoplay;
     /// Stop after this many levels (at least 1).
     std::optional<int> levels;
-    /// Stop after this many seconds of game time (0 or more).
+    /// Stop after this many seconds of game time (0 to 1e9).
     std::optional<double> seconds;
     std::optional<uint64_t> seed;
     /// Settings store and analytics file live here.

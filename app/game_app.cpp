@@ -12,6 +12,7 @@
 #include "app/install_game.h"
 #include "app/screenshot_schedule.h"
 #include "engine/assets/component_registry.h"
+#include "engine/assets/content_error.h"
 #include "engine/assets/content_library.h"
 #include "engine/assets/settings_service.h"
 #include "engine/core/engine.h"
@@ -135,6 +136,11 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
             result = playInWindow(engine, *window, options);
         else
             result = playFixedFrames(engine, window.get(), screenshots, options, out, err);
+    } catch (const engine::ContentError& e) {
+        // Content read for a later level (a scene reload, a course) is as bad as at start-up.
+        err << "hammer-run: " << e.what() << "\n";
+        settings.store().save();
+        return kExitUsage;
     } catch (const std::exception& e) {
         err << "hammer-run: " << e.what() << "\n";
         settings.store().save();

@@ -69,6 +69,7 @@ std::vector<SceneObject*> build(const Template& source, Scene& scene, Node* pare
         if (place)
             for (auto& root : roots)
                 place(*root);
+        scope.close();
     }
     std::vector<SceneObject*> out;
     out.reserve(roots.size());

@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/core/engine.h"
 
@@ -124,11 +125,25 @@ void Scene::refreshActivation(SceneObject& root) {
             refreshObject(*o);
 }
 
-Scene::ConstructionScope::ConstructionScope(Scene& scene) : scene_(scene) {
+Scene::ConstructionScope::ConstructionScope(Scene& scene)
+    : scene_(scene), uncaughtAtOpen_(std::uncaught_exceptions()) {
     ++scene_.constructionDepth_;
 }
 
-Scene::ConstructionScope::~ConstructionScope() {
+Scene::ConstructionScope::~ConstructionScope() noexcept(false) {
+    if (!open_)
+        return;
+    // Throwing from here while another exception unwinds would end the program.
+    if (std::uncaught_exceptions() > uncaughtAtOpen_)
+        abandon();
+    else
+        close();
+}
+
+void Scene::ConstructionScope::close() {
+    if (!open_)
+        return;
+    open_ = false;
     if (--scene_.constructionDepth_ > 0)
         return;
     std::vector<Ref<SceneObject>> built = std::move(scene_.constructing_);
@@ -140,6 +155,20 @@ Scene::ConstructionScope::~ConstructionScope() {
     for (auto& o : built)
         if (o)
             scene_.refreshObject(*o);
+}
+
+void Scene::ConstructionScope::abandon() {
+    open_ = false;
+    if (--scene_.constructionDepth_ > 0)
+        return;
+    std::vector<Ref<SceneObject>> built = std::move(scene_.constructing_);
+    scene_.constructing_.clear();
+    // Nothing here ever woke, so the teardown runs no hooks.
+    for (auto& o : built)
+        if (o) {
+            o->constructing_ = false;
+            scene_.destroy(*o);
+        }
 }
 
 // Destruction ----------------------------------------------------------------------------------

@@ -73,15 +73,27 @@ class Scene {
     /// While one of these lives, objects and components created in this scene wait with their
     /// awake / onEnable until the outermost scope closes; then every waiting object that is
     /// active in the hierarchy is woken in tree order. Templates instantiate inside one.
+    ///
+    /// A hook that throws during the close reaches the caller as it was thrown: close() says so,
+    /// and so does the destructor when it does the closing. A scope left by an exception wakes
+    /// nothing; the outermost one destroys what was built in it, since that tree is unfinished.
     class ConstructionScope {
       public:
         explicit ConstructionScope(Scene& scene);
-        ~ConstructionScope();
+        /// Closes the scope if close() was not called, unless an exception is leaving it.
+        ~ConstructionScope() noexcept(false);
         ConstructionScope(const ConstructionScope&) = delete;
         ConstructionScope& operator=(const ConstructionScope&) = delete;
 
+        /// Ends the scope now; when it is the outermost, runs the waiting hooks, which may throw.
+        void close();
+
       private:
+        void abandon();
+
         Scene& scene_;
+        int uncaughtAtOpen_;
+        bool open_ = true;
     };
 
     // Frame passes, called by Engine::tick.

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -98,13 +97,6 @@ engine::Vec3 slerpVector(const engine::Vec3& from, const engine::Vec3& to, float
 engine::Node* findStand(engine::Scene& scene) {
     engine::SceneObject* finish = scene.findWithTag("Finish");
     return finish ? Common::seekChildByName(&finish->node(), "tai zi") : nullptr;
-}
-
-/// `sum` + `add`, held at the 32-bit limits so a huge price never wraps the level's gold.
-std::int32_t saturatingAdd(std::int32_t sum, std::int64_t add) {
-    const std::int64_t total = static_cast<std::int64_t>(sum) + add;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        total, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -280,8 +272,8 @@ void Player::OnAuctionPrice(float price) {
             effect.node().setLocalPosition(kWinEffectPosition);
             effect.node().setLocalScale(kWinEffectScale);
         }
-        DataManager::levelWaitToGainGold = saturatingAdd(
-            DataManager::levelWaitToGainGold, static_cast<std::int64_t>(std::trunc(price)));
+        DataManager::levelWaitToGainGold =
+            SaturatingAdd(DataManager::levelWaitToGainGold, SaturatingFromFloat(price));
     });
     TimingExtensions::Delay(*this, kWinAfterPrice, [this] { SetState(State::Win); });
 }

@@ -11,6 +11,7 @@
 #include "game/course/barter_goods.h"
 #include "game/course/buyyer.h"
 #include "game/course/level.h"
+#include "game/flow/goods_limits.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ engine::Routine Level::AuctionRoutine(Table::Goods goodsCfg,
     const Table::Goods& r = goodsCfg;
 
     // A record that allows fewer than two bids still sells the goods: one bid, at the target.
-    const int bidCount = std::max(1, random.range(r.auctionCountMin, r.auctionCountMax + 1));
+    // Held to the ceiling first: a table's count can be anything up to the int32 limit.
+    const int mostBids = std::clamp(r.auctionCountMax, 0, Table::kMaxAuctionBids);
+    const int fewestBids = std::clamp(r.auctionCountMin, 0, Table::kMaxAuctionBids);
+    const int bidCount = std::max(1, random.range(fewestBids, mostBids + 1));
     const float target =
         std::floor(random.range(r.auctionPriceMaxFloatMin, 1.0f) * r.auctionPriceMax);
     const float step =

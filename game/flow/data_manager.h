@@ -29,3 +29,6 @@ class DataManager : public engine::Component {
 std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b);
 /// a * b held at the 32-bit limits.
 std::int32_t SaturatingMul(std::int32_t a, std::int32_t b);
+/// `v` without its fraction, held at the 32-bit limits; NaN counts as 0. Casting a float that
+/// does not fit is undefined, and a table can hold any price.
+std::int32_t SaturatingFromFloat(float v);

@@ -1,10 +1,14 @@
 #include "game/flow/game_controller.h"
 
 #include <string>
+#include <vector>
 
+#include "engine/assets/content_error.h"
 #include "engine/assets/content_service.h"
+#include "engine/assets/nrbf/nrbf_error.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/core/warnings.h"
 #include "engine/kits/analytics.h"
 #include "engine/kits/event_log.h"
 #include "engine/tween/tween_manager.h"
@@ -12,6 +16,7 @@
 #include "game/course/npc.h"
 #include "game/flow/common.h"
 #include "game/flow/data_manager.h"
+#include "game/flow/goods_limits.h"
 #include "game/flow/user_model.h"
 #include "game/props/particle_auto_destroy.h"
 
@@ -32,7 +37,19 @@ void GameController::awake() {
     const std::filesystem::path file = content
                                            ? content->library().root() / "assets" / "Goods.bytes"
                                            : std::filesystem::path("content/assets/Goods.bytes");
-    goodsCfg = Table::Goods::LoadBytes(file);
+    try {
+        goodsCfg = Table::Goods::LoadBytes(file);
+    } catch (const engine::NrbfError& e) {
+        throw engine::ContentError(engine::ContentError::Kind::BadFormat, file.string(), "", "",
+                                   e.what());
+    }
+    const std::vector<std::string> held = Table::HoldToPlayable(goodsCfg);
+    if (!held.empty()) {
+        std::string line = file.string() + ": " + held.front();
+        if (held.size() > 1)
+            line += " (and " + std::to_string(held.size() - 1) + " more numbers held)";
+        engine::Warnings::of(engine()).once(line);
+    }
 }
 
 int GameController::chooseLayout() const {

@@ -2,8 +2,8 @@
 
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 
+#include "engine/assets/content_error.h"
 #include "engine/assets/nrbf/nrbf_reader.h"
 #include "game/flow/goods_graph.h"
 
@@ -12,11 +12,13 @@ namespace Table {
 std::vector<Goods> Goods::LoadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw std::runtime_error("cannot open " + file.string());
+        throw engine::ContentError(engine::ContentError::Kind::MissingResource, file.string(), "",
+                                   "", "cannot open the goods table");
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
     if (in.bad())
-        throw std::runtime_error("cannot read " + file.string());
+        throw engine::ContentError(engine::ContentError::Kind::MissingResource, file.string(), "",
+                                   "", "cannot read the goods table");
     return LoadBytes(bytes);
 }
 

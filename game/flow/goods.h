@@ -48,8 +48,9 @@ struct Goods {
 
     /// Reads the goods table file (content/assets/Goods.bytes, MS-NRBF with a Table.AllGoods
     /// root) and returns its Goodss in level order. Throws engine::NrbfError (offset and
-    /// problem) for a file that cannot be decoded or is not a goods table, std::runtime_error
-    /// for a file that cannot be read: the one load in the game that fails loudly.
+    /// problem) for a file that cannot be decoded or is not a goods table,
+    /// engine::ContentError naming the file for one that cannot be read: the one load in the
+    /// game that fails loudly.
     static std::vector<Goods> LoadBytes(const std::filesystem::path& file);
     /// The same, from the file's bytes.
     static std::vector<Goods> LoadBytes(std::span<const std::uint8_t> bytes);

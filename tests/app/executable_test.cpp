@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,34 @@ TEST_F(ExecutableTest, UsageAndContentErrorsExitWithTwoAndOneLine) {
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
+    }
+}
+
+TEST_F(ExecutableTest, ABadGoodsTableExitsWithTwoAndOneLineNamingIt) {
+    const fs::path content = dir / "content";
+    fs::copy(fs::path(HR_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+    const fs::path table = content / "assets" / "Goods.bytes";
+    const struct {
+        const char* name;
+        std::string bytes;  // empty with `remove` set: no file at all
+        bool remove;
+    } cases[] = {
+        {"empty", "", false},
+        {"random", std::string("\x7f\x13garbage\x00\xff\x01", 13), false},
+        {"missing", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(table);
+        if (!c.remove)
+            std::ofstream(table, std::ios::binary) << c.bytes;
+        const GameRun r =
+            runGame("--headless --autoplay --levels 1 --content '" + content.string() +
+                        "' --data-dir '" + (dir / "D").string() + "'",
+                    dir / "stderr");
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find(table.string()), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
 }
 

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/install_game.h"
 #include "engine/assets/component_registry.h"
+#include "engine/assets/content_error.h"
 #include "engine/assets/content_library.h"
 #include "engine/assets/instantiate.h"
 #include "engine/core/engine.h"
@@ -20,6 +28,10 @@
 #include "game/course/door.h"
 #include "game/course/npc.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/goods.h"
+#include "game/flow/goods_csv.h"
+#include "game/flow/goods_limits.h"
+#include "game/flow/goods_writer.h"
 #include "game/flow/user_model.h"
 #include "game/props/thorn.h"
 
@@ -150,6 +162,74 @@ TEST_F(GameSceneTest, EveryLayoutHasWhatACourseNeedsAndOneBringsOtherRunners) {
     EXPECT_GE(layoutsWithRunners, 1);
     EXPECT_TRUE(GameController::ins->npcAppearEffectTemplate);
     EXPECT_TRUE(GameController::ins->TvSparkEffectTemplate) << "the TV's plug sparks";
+}
+
+// The game on a copy of the shipped content, whose goods table a test may rewrite: the table
+// is read again by every load of the game scene.
+class GameSceneCopyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::remove_all(content);
+        std::filesystem::copy(std::filesystem::path(HR_SOURCE_DIR) / "content", content,
+                              std::filesystem::copy_options::recursive);
+        UserModel::Configure(nullptr, &engine->random());
+        UserModel::ResetInstance();
+        app::installGame(*engine, registry, library);
+    }
+    void TearDown() override {
+        engine.reset();
+        UserModel::ResetInstance();
+        std::filesystem::remove_all(content);
+    }
+    void writeTable(std::string_view bytes) {
+        std::ofstream(table, std::ios::trunc | std::ios::binary) << bytes;
+    }
+
+    const std::filesystem::path content =
+        std::filesystem::temp_directory_path() /
+        ("hr_goods_content_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const std::filesystem::path table = content / "assets" / "Goods.bytes";
+    std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
+    engine::ComponentRegistry registry;
+    engine::ContentLibrary library{content};
+};
+
+TEST_F(GameSceneCopyTest, ABadGoodsTableOnAReloadIsAContentErrorNamingTheFile) {
+    engine->loadSceneNow("GameScene");
+    writeTable("not a table");
+    engine->loadScene("GameScene");
+    try {
+        engine->tick(1.0f / 60.0f);
+        ADD_FAILURE() << "the reload took a bad table";
+    } catch (const engine::ContentError& e) {
+        EXPECT_EQ(e.file(), table.string());
+    }
+}
+
+TEST_F(GameSceneCopyTest, AbsurdPricesAreHeldAndSaidOnceForTheWholeRun) {
+    std::vector<Table::Goods> goods = Table::ReadGoodsCsv(
+        "id,name,price,auctionPriceMin,auctionPriceMax,auctionPriceMaxFloatMin,auctionCountMin,"
+        "auctionCountMax,auctionPriceFloat\n"
+        "1,Toy,10,8,20,0.8,2,3,0.3\n"
+        "2,Bear,30,24,60,0.8,2,2147483647,0.3\n");
+    goods[0].price = std::numeric_limits<float>::quiet_NaN();
+    goods[1].auctionPriceMax = std::numeric_limits<float>::infinity();
+    const std::vector<std::uint8_t> bytes = Table::WriteGoodsBytes(goods);
+    writeTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+
+    ::testing::internal::CaptureStderr();
+    engine->loadSceneNow("GameScene");
+    engine->loadSceneNow("GameScene");
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(warnings, "warning: " + table.string() +
+                            ": goods 1 price nan held to 0 (and 2 more numbers held)\n");
+    ASSERT_TRUE(GameController::ins);
+    const auto& held = GameController::ins->goodsTable();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].price, 0.0f);
+    EXPECT_EQ(held[1].auctionPriceMax, Table::kPriceLimit);
+    EXPECT_EQ(held[1].auctionCountMax, Table::kMaxAuctionBids);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "probe.h"
 
 using ::testing::ElementsAre;
@@ -204,6 +207,70 @@ TEST_F(LifecycleTest, ConstructionScopeDefersAwakeUntilTheTreeIsComplete) {
     EXPECT_EQ(childNameSeenByRoot, "child");
     EXPECT_THAT(take(),
                 ElementsAre("root:awake", "root:onEnable", "child:awake", "child:onEnable"));
+}
+
+struct HookFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+TEST_F(LifecycleTest, AHookThatThrowsAsTheConstructionClosesReachesTheCaller) {
+    // Thrown from awake and from onEnable, by the first and by a later object of the tree.
+    for (const bool inEnable : {false, true})
+        for (const char* thrower : {"root", "child"}) {
+            SCOPED_TRACE(std::string(thrower) + (inEnable ? " onEnable" : " awake"));
+            auto build = [&] {
+                Scene::ConstructionScope scope(scene);
+                auto& root = scene.createObject("root");
+                auto& child = scene.createObject("child", &root.node());
+                for (auto* o : {&root, &child}) {
+                    auto& p = probe(*o, o->name());
+                    if (o->name() == thrower)
+                        (inEnable ? p.onEnableAction : p.onAwake) = [] {
+                            throw HookFailure("bad table");
+                        };
+                }
+            };
+            EXPECT_THROW(build(), HookFailure);
+            scene.destroyAll();
+            scene.flushDestroyed();
+            take();
+        }
+}
+
+TEST_F(LifecycleTest, ASceneLoadWhoseHookThrowsFailsOnTheFirstLoadAndOnAReload) {
+    int loads = 0;
+    engine.setSceneLoader([&](Scene& s, const std::string&) {
+        Scene::ConstructionScope scope(s);
+        auto& o = s.createObject("controller");
+        probe(o, "controller").onAwake = [&] {
+            if (++loads != 2)
+                throw HookFailure("cannot read the table");
+        };
+    });
+    EXPECT_THROW(engine.loadSceneNow("first"), HookFailure);
+    engine.loadSceneNow("good");
+    engine.loadScene("reload");
+    EXPECT_THROW(engine.tick(kOneStepFrame), HookFailure);
+}
+
+TEST_F(LifecycleTest, AConstructionLeftByAnExceptionWakesNothingAndDestroysWhatItBuilt) {
+    try {
+        Scene::ConstructionScope scope(scene);
+        auto& root = scene.createObject("half built");
+        probe(root, "root");
+        scene.createObject("child", &root.node());
+        throw HookFailure("a field could not be set");
+    } catch (const HookFailure&) {
+    }
+    scene.flushDestroyed();
+    EXPECT_THAT(take(), IsEmpty());
+    EXPECT_EQ(scene.find("half built"), nullptr);
+    // The scene builds normally afterwards.
+    {
+        Scene::ConstructionScope scope(scene);
+        probe(scene.createObject("next"), "next");
+    }
+    EXPECT_THAT(take(), ElementsAre("next:awake", "next:onEnable"));
 }
 
 TEST_F(LifecycleTest, OnlyComponentsThatOverrideAHookJoinItsList) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/render/text_mesh.h"
 #include "event_lines.h"
 #include "game/course/buyyer.h"
+#include "game/flow/goods_limits.h"
 
 namespace {
 
@@ -279,6 +281,22 @@ TEST_F(AuctionTest, ASingleBidRecordSellsAtTheTarget) {
         EXPECT_THAT(finished, ElementsAre(300.0f));
         ASSERT_TRUE(finishedAt);
         EXPECT_LT(*finishedAt, 2.5 + kFrameSeconds + 1e-4);
+    }
+}
+
+TEST_F(AuctionTest, AHugeBidCountIsHeldToTheCeilingAndTheAuctionEnds) {
+    Level& level = addAuctionLevel();
+    const int most = Table::kMaxAuctionBids;
+    for (const int count : {std::numeric_limits<int>::max(), 100000000}) {
+        SCOPED_TRACE(count);
+        resetWatch();
+        const std::size_t bidsBefore = eventsOfType(eventsFile(), "bid").size();
+        engine.random().queueInts({count});
+        run(level, {.countMin = count, .countMax = count}, 2.5f * static_cast<float>(most) + 1.0f);
+        EXPECT_EQ(eventsOfType(eventsFile(), "bid").size() - bidsBefore,
+                  static_cast<std::size_t>(most));
+        ASSERT_EQ(finished.size(), 1u);
+        EXPECT_FLOAT_EQ(finished[0], 400.0f);
     }
 }
 

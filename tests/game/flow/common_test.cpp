@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/engine.h"
 #include "engine/render/material.h"
 #include "game/flow/common.h"
@@ -113,6 +116,24 @@ TEST(GoldArithmeticTest, SumsHoldAtTheLimits) {
     EXPECT_EQ(SaturatingMul(INT32_MAX, 2), INT32_MAX);
     EXPECT_EQ(SaturatingMul(INT32_MIN, 2), INT32_MIN);
     EXPECT_EQ(SaturatingMul(-4, 5), -20);
+}
+
+TEST(GoldArithmeticTest, PricesBecomeWholeGoldWithoutOverflow) {
+    const struct {
+        float price;
+        std::int32_t gold;
+    } cases[] = {
+        {351.9f, 351},
+        {-2.5f, -2},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), INT32_MAX},
+        {-std::numeric_limits<float>::infinity(), INT32_MIN},
+        {1e30f, INT32_MAX},
+        {-1e30f, INT32_MIN},
+        {2147483648.0f, INT32_MAX},  // the nearest float to INT32_MAX is just past it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaturatingFromFloat(c.price), c.gold) << c.price;
 }
 
 }  // namespace
