@@ -15,6 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/json_excerpt.h"
+#include "engine/assets/json_reader.h"
+
 namespace engine {
 
 namespace {
@@ -33,9 +36,10 @@ std::string errnoText(int error) {
     return std::generic_category().message(error);
 }
 
-// A key can hold any characters; printing it as a JSON string keeps the warning on one line.
+// A key can hold any characters; printing it as a JSON string keeps the warning on one line,
+// and cutting it keeps that line short.
 std::string keyText(const std::string& key) {
-    return json(key).dump();
+    return jsonQuoted(key);
 }
 
 // Fills `out` from the file's bytes; returns what is wrong with them, or "" when they are fine.
@@ -46,9 +50,9 @@ std::string parseValues(const std::string& bytes,
     }
     json document;
     try {
-        document = json::parse(bytes);
-    } catch (const json::parse_error& error) {
-        return "is not JSON (syntax error at byte " + std::to_string(error.byte) + ")";
+        document = parseJson<json>(bytes);
+    } catch (const JsonParseError& error) {
+        return std::string("is not JSON (") + error.what() + ")";
     }
     if (!document.is_object()) {
         return "is not a JSON object";
@@ -59,17 +63,20 @@ std::string parseValues(const std::string& bytes,
         if (value.is_number_unsigned()) {
             const auto number = value.get<uint64_t>();
             if (number > static_cast<uint64_t>(kMax)) {
-                return "holds " + keyText(key) + ": " + value.dump() + ", outside the 32-bit range";
+                return "holds " + keyText(key) + ": " + jsonExcerpt(value) +
+                       ", outside the 32-bit range";
             }
             out.emplace(key, static_cast<int32_t>(number));
         } else if (value.is_number_integer()) {
             const auto number = value.get<int64_t>();
             if (number < kMin || number > kMax) {
-                return "holds " + keyText(key) + ": " + value.dump() + ", outside the 32-bit range";
+                return "holds " + keyText(key) + ": " + jsonExcerpt(value) +
+                       ", outside the 32-bit range";
             }
             out.emplace(key, static_cast<int32_t>(number));
         } else {
-            return "holds " + keyText(key) + ": " + value.dump() + ", which is not an integer";
+            return "holds " + keyText(key) + ": " + jsonExcerpt(value) +
+                   ", which is not an integer";
         }
     }
     return "";

@@ -1,18 +1,45 @@
 #include "engine/input/input_file.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/assets/json_excerpt.h"
+#include "engine/assets/json_reader.h"
 
 namespace engine {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+
+bool fitsInt(const Json& value) {
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>() <=
+               static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (value.is_number_integer()) {
+        const auto n = value.get<std::int64_t>();
+        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+    }
+    return false;
+}
+
+// A coordinate the reader refuses (beyond a float, or not a number) is written as the nearest
+// one it takes, so a recording can always be played back.
+float writableCoordinate(float v) {
+    if (std::isnan(v))
+        return 0.0f;
+    return std::clamp(v, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+}
 
 class LineReader {
   public:
@@ -29,7 +56,7 @@ class LineReader {
             for (std::string_view k : known)
                 ok = ok || k == key;
             if (!ok)
-                fail("unknown key \"" + key + "\"" + where);
+                fail("unknown key " + jsonQuoted(key) + where);
         }
     }
 
@@ -43,10 +70,11 @@ class LineReader {
         for (const Json& k : list) {
             if (!k.is_string())
                 fail(std::string("\"") + field + "\" must be an array of key names, got " +
-                     k.dump());
-            const auto key = keyFromName(k.get<std::string>());
+                     jsonExcerpt(k));
+            const std::string& name = k.get_ref<const std::string&>();
+            const auto key = keyFromName(name);
             if (!key || *key == Key::None)
-                fail("unknown key name " + k.dump() + " in \"" + field + "\"");
+                fail("unknown key name " + jsonQuoted(name) + " in \"" + field + "\"");
             out.push_back(*key);
         }
         return out;
@@ -58,14 +86,19 @@ class LineReader {
             fail("each finger must be an object" + where);
         checkKeys(f, {"id", "x", "y", "down"}, where);
         FingerSample s;
-        if (!f.contains("id") || !f.at("id").is_number_integer())
-            fail("\"id\" must be a whole number" + where);
+        if (!f.contains("id") || !fitsInt(f.at("id")))
+            fail("\"id\" must be a whole number from -2147483648 to 2147483647" + where);
         s.id = f.at("id").get<int>();
         for (const char* axis : {"x", "y"}) {
             if (!f.contains(axis) || !f.at(axis).is_number())
                 fail(std::string("\"") + axis + "\" must be a number" + where);
+            // Past a float it would be read as infinity, which cannot be written back.
+            if (!(std::abs(f.at(axis).get<double>()) <= kFloatMax))
+                fail(std::string("\"") + axis + "\" must be a finite number within ±3.4e38" +
+                     where);
         }
-        s.position = {f.at("x").get<float>(), f.at("y").get<float>()};
+        s.position = {static_cast<float>(f.at("x").get<double>()),
+                      static_cast<float>(f.at("y").get<double>())};
         if (f.contains("down")) {
             if (!f.at("down").is_boolean())
                 fail("\"down\" must be true or false" + where);
@@ -91,16 +124,22 @@ InputFrame parseInputLine(std::string_view text, const std::string& file, int li
     const LineReader reader(file, line);
     Json json;
     try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        reader.fail(std::string("not JSON: ") + e.what());
+        json = parseJson<Json>(text);
+    } catch (const JsonParseError& e) {
+        reader.fail("not JSON: column " + std::to_string(e.column()) + ": " + e.reason());
     }
     if (!json.is_object())
         reader.fail("expected one JSON object per line");
     reader.checkKeys(json, {"frame", "fingers", "keys", "keysUp"}, "");
     InputFrame frame;
-    if (!json.contains("frame") || !json.at("frame").is_number_integer() ||
-        json.at("frame").get<std::int64_t>() < 1)
+    const auto validFrame = [](const Json& value) {
+        if (value.is_number_unsigned())
+            return value.get<std::uint64_t>() >= 1 &&
+                   value.get<std::uint64_t>() <=
+                       static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+        return value.is_number_integer() && value.get<std::int64_t>() >= 1;
+    };
+    if (!json.contains("frame") || !validFrame(json.at("frame")))
         reader.fail("\"frame\" must be a whole number from 1 up");
     frame.frame = json.at("frame").get<std::int64_t>();
     if (json.contains("fingers")) {
@@ -154,8 +193,8 @@ std::string formatInputLine(const InputFrame& frame) {
         for (const FingerSample& s : frame.fingers) {
             Json f;
             f["id"] = s.id;
-            f["x"] = s.position.x;
-            f["y"] = s.position.y;
+            f["x"] = writableCoordinate(s.position.x);
+            f["y"] = writableCoordinate(s.position.y);
             f["down"] = s.down;
             fingers.push_back(std::move(f));
         }

@@ -32,8 +32,9 @@ class InputFileError : public std::runtime_error {
 //
 // "frame" (required): the engine frame the line belongs to; the first tick is frame 1.
 // "fingers": samples in the order they happened: a touching sample (down true, the default)
-// puts finger `id` down at (x, y) in screen pixels (origin bottom-left) or moves it there; a
-// sample with down false lifts it there. A finger not named in a frame stays where it is.
+// puts finger `id` (a 32-bit integer) down at (x, y) in screen pixels (origin bottom-left;
+// finite, within a float's ±3.4e38) or moves it there; a sample with down false lifts it there.
+// A finger not named in a frame stays where it is.
 // "keys": keys that went down in the frame; "keysUp": keys that came up (names as keyName
 // writes them). A key stays held until its "keysUp".
 //
@@ -46,7 +47,8 @@ InputFrame parseInputLine(std::string_view text, const std::string& file, int li
 std::vector<InputFrame> parseInputFile(std::string_view text, const std::string& file);
 /// Reads and parses a replay file; InputFileError when it cannot be read or is bad.
 std::vector<InputFrame> readInputFile(const std::filesystem::path& file);
-/// The line (without its newline) that parseInputLine reads back as `frame`.
+/// The line (without its newline) that parseInputLine reads back as `frame`. A coordinate no
+/// line can hold (infinite, NaN) is written as the nearest one it can (±3.4e38, 0).
 std::string formatInputLine(const InputFrame& frame);
 
 }  // namespace engine

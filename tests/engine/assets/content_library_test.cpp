@@ -181,22 +181,27 @@ TEST_F(ContentLibraryTest, BadJsonGivesLineAndColumn) {
 
 TEST(ContentJsonTest, ParseErrorsPointAtTheLineAndColumn) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* where;
     };
     const Case cases[] = {
         {"{\"a\": }", "line 1, column 7"},
         {"{\n  \"a\": 1,\n  \"b\" 2\n}", "line 3, column 7"},
         {"[1, 2,\n\n   ]", "line 3, column 4"},
+        // Numbers beyond a double were nlohmann's out_of_range, which escaped the reader.
+        {"{\"speed\": 1e400}", "line 1, column 11: number 1e400 is out of range"},
+        {"// big\n[\n  -1e400]", "line 3, column 3: number -1e400 is out of range"},
+        {std::string(100000, '[') + std::string(100000, ']'),
+         "line 1, column 513: arrays and objects nested deeper than 512"},
     };
     for (const Case& c : cases) {
         try {
             parseContentJson(c.text, "f.json");
-            ADD_FAILURE() << "parsed " << c.text;
+            ADD_FAILURE() << "parsed " << c.text.substr(0, 40);
         } catch (const ContentError& e) {
             EXPECT_EQ(e.kind(), ContentError::Kind::BadJson);
             EXPECT_THAT(e.what(), HasSubstr(std::string("f.json: bad JSON at ") + c.where))
-                << c.text;
+                << c.text.substr(0, 40);
         }
     }
 }

@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/json_reader.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -187,6 +189,9 @@ TEST_F(SettingsStoreTest, KeepsTheWhole32BitRange) {
     EXPECT_EQ(warnings_.str(), "");
 }
 
+// Inside the file's object: as deep as the reader goes.
+constexpr std::size_t kDeepestArray = engine::kJsonMaxDepth - 1;
+
 TEST(SettingsStoreCorruptTest, DamagedFileIsMovedAsideAndDefaultsUsed) {
     struct Case {
         const char* name;
@@ -210,6 +215,19 @@ TEST(SettingsStoreCorruptTest, DamagedFileIsMovedAsideAndDefaultsUsed) {
         {"just below int32", R"({"gold": -2147483649})", "outside the 32-bit range"},
         {"beyond 64 bits", R"({"gold": 18446744073709551616})", "not an integer"},
         {"one bad value among good", R"({"a": 1, "gold": "x", "z": 2})", "not an integer"},
+        // Numbers beyond a double used to escape the reader and abort every start.
+        {"beyond a double", R"({"gold": 1e400})", "not JSON"},
+        {"below a double", R"({"gold": -1e400})", "not JSON"},
+        // Nesting this deep used to overflow the stack on every start.
+        {"nested 100,000 deep",
+         R"({"gold": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "nested deeper than"},
+        {"nested as deep as is read",
+         R"({"gold": )" + std::string(kDeepestArray, '[') + std::string(kDeepestArray, ']') + "}",
+         "not an integer"},
+        {"long string value", R"({"gold": ")" + std::string(100000, 'x') + R"("})",
+         "not an integer"},
+        {"key with a line break", R"({"a\nb": "x"})", "not an integer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,9 +243,11 @@ TEST(SettingsStoreCorruptTest, DamagedFileIsMovedAsideAndDefaultsUsed) {
         EXPECT_FALSE(store.hasKey("a"));
 
         const std::vector<std::string> lines = linesOf(warnings.str());
-        ASSERT_EQ(lines.size(), 1u) << warnings.str();
-        EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find(c.problem), std::string::npos) << lines[0];
+        ASSERT_EQ(lines.size(), 1u) << warnings.str().substr(0, 400);
+        EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0].substr(0, 400);
+        EXPECT_NE(lines[0].find(c.problem), std::string::npos) << lines[0].substr(0, 400);
+        // The file can be anything; the warning quotes only a bounded part of it.
+        EXPECT_LT(lines[0].size(), 400u) << lines[0].substr(0, 400);
 
         const std::vector<std::string> names = namesIn(dir.path());
         ASSERT_EQ(names.size(), 1u);

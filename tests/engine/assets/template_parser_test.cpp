@@ -5,6 +5,7 @@
 
 #include "content_test_types.h"
 #include "engine/assets/instantiate.h"
+#include "engine/assets/json_reader.h"
 #include "engine/core/scene.h"
 
 using ::testing::ElementsAre;
@@ -82,6 +83,42 @@ TEST_F(TemplateParserTest, ObjectsArePreOrderWithParentIndicesAndPaths) {
     EXPECT_THAT(order, ElementsAre("A", "A/A1", "A/A1/A11", "A/A2", "B"));
     EXPECT_THAT(parents, ElementsAre(-1, 0, 1, 0, -1));
     EXPECT_THAT(t.roots, ElementsAre(0, 4));
+}
+
+// `levels` objects, each the only child of the one before: 2 * levels - 1 nested JSON values.
+std::string childChain(int levels) {
+    std::string text;
+    for (int i = 1; i < levels; ++i)
+        text += R"({"name": "n", "children": [)";
+    text += R"({"name": "n"})";
+    for (int i = 1; i < levels; ++i)
+        text += "]}";
+    return text;
+}
+
+TEST_F(TemplateParserTest, AChildChainJustUnderTheNestingLimitLoads) {
+    const int levels = (kJsonMaxDepth + 1) / 2;
+    const Template t = parse(childChain(levels));
+    ASSERT_EQ(t.objects.size(), static_cast<std::size_t>(levels));
+    EXPECT_EQ(t.objects.back().parent, levels - 2);
+    SceneObject* root = instantiate(t, scene);
+    int depth = 1;
+    for (const Node* n = &root->node(); n->childCount() == 1; n = n->child(0))
+        ++depth;
+    EXPECT_EQ(depth, levels);
+}
+
+TEST_F(TemplateParserTest, AChildChainPastTheNestingLimitIsBadJsonNotACrash) {
+    for (const int levels : {(kJsonMaxDepth + 1) / 2 + 1, 50000}) {
+        try {
+            parse(childChain(levels));
+            ADD_FAILURE() << levels << " levels were read";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.kind(), Kind::BadJson) << e.what();
+            EXPECT_THAT(e.what(), HasSubstr("test.json: bad JSON at line 1, column"));
+            EXPECT_THAT(e.what(), HasSubstr("nested deeper than"));
+        }
+    }
 }
 
 TEST_F(TemplateParserTest, EveryFieldKindArrivesOnTheComponent) {

@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "engine/assets/json_reader.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/input/input_file.h"
@@ -135,8 +139,41 @@ TEST(InputReplayTest, LinesRoundTripThroughTheirText) {
     EXPECT_EQ(parseInputLine(formatInputLine(keysOnly), "x", 1), keysOnly);
 }
 
+TEST(InputReplayTest, EdgeValuesRoundTripThroughTheirText) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    InputFrame frame;
+    frame.frame = std::numeric_limits<std::int64_t>::max();
+    for (const float v :
+         {kMax, -kMax, std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+          -0.0f, 0.1f, 1919.75f, 16777216.0f, 3.3999999e38f})
+        frame.fingers.push_back({0, {v, -v}, true});
+    frame.fingers.push_back({std::numeric_limits<int>::min(), {1, 2}, false});
+    frame.fingers.push_back({std::numeric_limits<int>::max(), {3, 4}, true});
+    const std::string line = formatInputLine(frame);
+    const InputFrame back = parseInputLine(line, "x", 1);
+    EXPECT_EQ(back, frame) << line;
+    // -0 == 0, so the sign is checked on its own.
+    EXPECT_TRUE(std::signbit(back.fingers[4].position.x)) << line;
+    EXPECT_EQ(formatInputLine(back), line);
+}
+
+TEST(InputReplayTest, CoordinatesNoLineCanHoldAreWrittenAsTheNearestItCan) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    InputFrame frame;
+    frame.frame = 1;
+    frame.fingers = {{0, {kInf, -kInf}, true}, {1, {std::nanf(""), 5}, true}};
+    InputFrame expected = frame;
+    expected.fingers = {{0, {kMax, -kMax}, true}, {1, {0, 5}, true}};
+    const InputFrame back = parseInputLine(formatInputLine(frame), "x", 1);
+    EXPECT_EQ(back, expected) << formatInputLine(frame);
+}
+
 TEST(InputReplayTest, BadFilesAreErrorsNamingTheFileAndLine) {
     const std::string good = "{\"frame\": 1}\n";
+    const auto finger = [](const std::string& x, const std::string& y) {
+        return "{\"frame\": 2, \"fingers\": [{\"id\": 0, \"x\": " + x + ", \"y\": " + y + "}]}\n";
+    };
     struct Case {
         std::string text;
         int line;
@@ -159,18 +196,46 @@ TEST(InputReplayTest, BadFilesAreErrorsNamingTheFileAndLine) {
         {good + "{\"frame\": 2, \"keys\": [\"Banana\"]}\n", 2, "unknown key name \"Banana\""},
         {good + "{\"frame\": 2, \"keysUp\": \"A\"}\n", 2, "\"keysUp\""},
         {good + "\n{\"frame\": 1}\n", 3, "frames must increase"},
+        // Numbers beyond a double were nlohmann's out_of_range, which escaped the reader.
+        {good + finger("1e400", "1"), 2, "not JSON: column 41: number 1e400 is out of range"},
+        {good + finger("1", "-1e400"), 2, "not JSON: column 49: number -1e400 is out of range"},
+        // Beyond a float: read as infinity, it would be written back as null.
+        {good + finger("1e39", "1"), 2,
+         "\"x\" must be a finite number within ±3.4e38 in fingers[0]"},
+        {good + finger("1", "-3.5e38"), 2, "\"y\" must be a finite number"},
+        {good + "{\"frame\": 2, \"fingers\": [{\"id\": 2147483648, \"x\": 1, \"y\": 1}]}\n", 2,
+         "\"id\" must be a whole number from -2147483648 to 2147483647"},
+        {good + "{\"frame\": 2, \"fingers\": [{\"id\": -2147483649, \"x\": 1, \"y\": 1}]}\n", 2,
+         "\"id\""},
+        {good +
+             "{\"frame\": 2, \"fingers\": [{\"id\": 18446744073709551615, \"x\": 1, \"y\": 1}]}\n",
+         2, "\"id\""},
+        {good + "{\"frame\": 9223372036854775808}\n", 2, "\"frame\""},
+        {good + "{\"frame\": 18446744073709551615}\n", 2, "\"frame\""},
+        {good + "{\"frame\": 2, \"fingers\": " + std::string(100000, '[') +
+             std::string(100000, ']') + "}\n",
+         2, "not JSON: column 536: arrays and objects nested deeper than 512"},
+        // As deep as a line may nest: read, then refused for what it holds.
+        {good + "{\"frame\": 2, \"fingers\": [" + std::string(kJsonMaxDepth - 2, '[') +
+             std::string(kJsonMaxDepth - 2, ']') + "]}\n",
+         2, "each finger must be an object in fingers[0]"},
+        // Keys and names are quoted as JSON strings, so a line break cannot split the message.
+        {good + "{\"frame\": 2, \"a\\nb\": 0}\n", 2, "unknown key \"a\\nb\""},
+        {good + "{\"frame\": 2, \"keys\": [\"A\\nB\"]}\n", 2, "unknown key name \"A\\nB\""},
     };
     const auto file = tempFile("bad.jsonl");
     for (const Case& c : cases) {
         writeFile(file, c.text);
         try {
             InputReplay replay(file);
-            ADD_FAILURE() << "accepted: " << c.text;
+            ADD_FAILURE() << "accepted: " << c.text.substr(0, 100);
         } catch (const InputFileError& e) {
-            EXPECT_EQ(e.line(), c.line) << c.text;
+            EXPECT_EQ(e.line(), c.line) << c.text.substr(0, 100);
             EXPECT_THAT(e.what(), HasSubstr(file.string() + ":" + std::to_string(c.line) + ": "))
-                << c.text;
-            EXPECT_THAT(e.what(), HasSubstr(c.detail)) << c.text;
+                << c.text.substr(0, 100);
+            EXPECT_THAT(e.what(), HasSubstr(c.detail)) << c.text.substr(0, 100);
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), file.string().size() + 200) << e.what();
         }
     }
     std::filesystem::remove(file);
