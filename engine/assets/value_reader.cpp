@@ -1,6 +1,8 @@
 #include "engine/assets/value_reader.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/assets/component_registry.h"
@@ -154,11 +156,15 @@ std::int64_t readEnum(const ContentJson& value, const ParseContext& context, std
                                                        "\" (names: " + table->namesList() + ")");
     }
     if (value.is_number_integer()) {
-        const std::int64_t v = value.get<std::int64_t>();
-        if (table->hasValue(v))
+        // Above the int64 range the cast would wrap onto some small (maybe valid) value.
+        const bool fits = !value.is_number_unsigned() ||
+                          value.get<std::uint64_t>() <=
+                              static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+        const std::int64_t v = fits ? value.get<std::int64_t>() : 0;
+        if (fits && table->hasValue(v))
             return v;
         context.fail(ContentError::Kind::BadValue,
-                     std::to_string(v) + " is not a " + table->typeName() +
+                     describeJson(value) + " is not a " + table->typeName() +
                          " value (names: " + table->namesList() + ")");
     }
     failExpected(context, "a " + table->typeName() + " name", value);
