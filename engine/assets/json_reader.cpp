@@ -104,8 +104,10 @@ std::size_t firstTooDeepBracket(std::string_view text, const JsonParseOptions& o
     return text.size();
 }
 
-// nlohmann's own DOM builder with a depth limit: the parse stops at the first container past
-// the limit, so no deep value is ever built (walking one would overflow the stack).
+// Builds the value as nlohmann's parse does (the last of repeated keys wins), with a depth
+// limit: the parse stops at the first container past it, so no deep value is ever built
+// (walking one would overflow the stack). Errors are kept with their byte offset, which
+// nlohmann's exceptions for numbers beyond a double do not carry.
 template <class Json>
 class LimitedDomBuilder final : public nlohmann::json_sax<Json> {
   public:
@@ -134,8 +136,8 @@ class LimitedDomBuilder final : public nlohmann::json_sax<Json> {
     bool binary(binary_t& value) override { return add(Json::binary(std::move(value))); }
 
     bool start_object(std::size_t) override { return open(Json::value_t::object); }
-    bool key(string_t& key) override {
-        slot_ = &(*open_.back())[std::move(key)];
+    bool key(string_t& name) override {
+        slot_ = &(*open_.back())[std::move(name)];
         return true;
     }
     bool end_object() override { return close(); }
