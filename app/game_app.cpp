@@ -26,6 +26,7 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/ui_pointer.h"
 #include "game/flow/user_model.h"
+#include "game/ui/profile_gold.h"
 
 namespace app {
 
@@ -95,6 +96,9 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
             UserModel::Configure(nullptr, nullptr);
         }
     } profileRelease;
+    // A reward the last run left pending (it ended on the settlement panel) is credited as the
+    // profile is read, before the first scene.
+    reportRecoveredReward(engine);
 
     if (options.inputFile) {
         // Recorded fingers and keys replace the person at the screen; the file is read whole
