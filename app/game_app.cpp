@@ -14,6 +14,7 @@
 #include "engine/assets/component_registry.h"
 #include "engine/assets/content_error.h"
 #include "engine/assets/content_library.h"
+#include "engine/assets/data_folder_lock.h"
 #include "engine/assets/settings_service.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -26,6 +27,7 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/ui_pointer.h"
 #include "game/flow/user_model.h"
+#include "game/ui/profile_gold.h"
 
 namespace app {
 
@@ -61,6 +63,15 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
             << " s falls after the end of the run at " << *options.seconds << " s\n";
         return kExitUsage;
     }
+    // Held until the engine and its store are gone: a second game on this folder would write its
+    // own profile over this one's.
+    const engine::DataFolderLock dataLock(dataDir);
+    if (dataLock.status() == engine::DataFolderLock::Status::Busy) {
+        err << "hammer-run: " << dataLock.problem() << "\n";
+        return kExitDataFolderBusy;
+    }
+    if (!dataLock.held())
+        err << "hammer-run: warning: " << dataLock.problem() << "; playing without the lock\n";
     // The window outlives the engine, so the drawing backend is torn down while its GL context
     // still exists.
     std::unique_ptr<engine::Window> window = openWindow(options, screenshots, err);
@@ -95,6 +106,9 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
             UserModel::Configure(nullptr, nullptr);
         }
     } profileRelease;
+    // A reward the last run left pending (it ended on the settlement panel) is credited as the
+    // profile is read, before the first scene.
+    reportRecoveredReward(engine);
 
     if (options.inputFile) {
         // Recorded fingers and keys replace the person at the screen; the file is read whole

@@ -9,7 +9,8 @@ namespace app {
 /// Exit codes of hammer-run.
 constexpr int kExitOk = 0;
 constexpr int kExitRuntimeError = 1;
-constexpr int kExitUsage = 2;  // a bad flag, or content that cannot be opened
+constexpr int kExitUsage = 2;           // a bad flag, or content that cannot be opened
+constexpr int kExitDataFolderBusy = 3;  // another game is using the data folder
 
 /// Headless frame length: fixed, so a run with the same seed and input repeats frame for frame.
 constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;

@@ -1,8 +1,10 @@
 #include "engine/assets/settings_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -82,16 +84,29 @@ std::string parseValues(const std::string& bytes,
     return "";
 }
 
-// Plain POSIX reads, so a folder or an unreadable file reports its real errno.
-bool readBytes(const fs::path& path, std::string& out, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Reads the settings file into `out`; returns what is wrong with it, or "" when it was read.
+// Plain POSIX calls, so every refusal reports its real errno. The file is opened without waiting
+// (a pipe with no writer would block for ever) and checked on the opened descriptor, so nothing
+// can be swapped in between the check and the read; a device is never read at all, and a file
+// that grew past the limit is read only far enough to know it did.
+std::string readBytes(const fs::path& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        error = errno;
-        return false;
+        return "cannot be read (" + errnoText(errno) + ")";
+    }
+    struct ::stat info {};
+    std::string problem;
+    if (::fstat(fd, &info) != 0) {
+        problem = "cannot be read (" + errnoText(errno) + ")";
+    } else if (!S_ISREG(info.st_mode)) {
+        problem = "is not a regular file";
+    } else if (static_cast<uint64_t>(info.st_size) > SettingsStore::kMaxFileBytes) {
+        problem = "is larger than " + std::to_string(SettingsStore::kMaxFileBytes) + " bytes";
     }
     char chunk[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    while (problem.empty()) {
+        const size_t room = SettingsStore::kMaxFileBytes + 1 - out.size();
+        const ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, room));
         if (got == 0) {
             break;
         }
@@ -99,14 +114,16 @@ bool readBytes(const fs::path& path, std::string& out, int& error) {
             if (errno == EINTR) {
                 continue;
             }
-            error = errno;
-            ::close(fd);
-            return false;
+            problem = "cannot be read (" + errnoText(errno) + ")";
+            break;
         }
         out.append(chunk, static_cast<size_t>(got));
+        if (out.size() > SettingsStore::kMaxFileBytes) {
+            problem = "is larger than " + std::to_string(SettingsStore::kMaxFileBytes) + " bytes";
+        }
     }
     ::close(fd);
-    return true;
+    return problem;
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -143,7 +160,12 @@ std::string replaceAtomically(const fs::path& dir, const fs::path& file, std::st
     }
     fs::path temp = file;
     temp += kTempSuffix;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh file every time: a leftover pipe or link under the temp name is replaced rather
+    // than written through (which could block, or overwrite whatever the link points at).
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT && errno != EISDIR && errno != EPERM) {
+        return "cannot remove " + quoted(temp) + ": " + errnoText(errno);
+    }
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         return "cannot open " + quoted(temp) + ": " + errnoText(errno);
     }
@@ -191,6 +213,16 @@ fs::path freeCorruptName(const fs::path& file) {
 
 }  // namespace
 
+SettingsChanges& SettingsChanges::set(std::string_view key, int32_t value) {
+    changes_.emplace_back(std::string(key), value);
+    return *this;
+}
+
+SettingsChanges& SettingsChanges::erase(std::string_view key) {
+    changes_.emplace_back(std::string(key), std::nullopt);
+    return *this;
+}
+
 SettingsStore::SettingsStore(std::filesystem::path dataDir)
     : SettingsStore(std::move(dataDir), std::cerr) {}
 
@@ -205,16 +237,7 @@ int32_t SettingsStore::getInt(std::string_view key, int32_t defaultValue) const 
 }
 
 void SettingsStore::setInt(std::string_view key, int32_t value) {
-    const auto found = values_.find(key);
-    if (found != values_.end() && found->second == value && !unsaved_) {
-        return;
-    }
-    if (found != values_.end()) {
-        found->second = value;
-    } else {
-        values_.emplace(std::string(key), value);
-    }
-    save();
+    apply(SettingsChanges().set(key, value));
 }
 
 bool SettingsStore::hasKey(std::string_view key) const {
@@ -222,12 +245,29 @@ bool SettingsStore::hasKey(std::string_view key) const {
 }
 
 void SettingsStore::deleteKey(std::string_view key) {
-    const auto found = values_.find(key);
-    if (found == values_.end()) {
-        return;
+    apply(SettingsChanges().erase(key));
+}
+
+void SettingsStore::apply(const SettingsChanges& changes) {
+    bool changed = false;
+    for (const auto& [key, value] : changes.changes_) {
+        const auto found = values_.find(key);
+        if (!value) {
+            if (found != values_.end()) {
+                values_.erase(found);
+                changed = true;
+            }
+        } else if (found == values_.end()) {
+            values_.emplace(key, *value);
+            changed = true;
+        } else if (found->second != *value) {
+            found->second = *value;
+            changed = true;
+        }
     }
-    values_.erase(found);
-    save();
+    if (changed || unsaved_) {
+        save();
+    }
 }
 
 void SettingsStore::deleteAll() {
@@ -280,9 +320,8 @@ void SettingsStore::load() {
         return;  // First run. A leftover .tmp from an interrupted write is simply overwritten.
     }
     std::string bytes;
-    int error = 0;
-    if (!readBytes(file_, bytes, error)) {
-        moveAside("cannot be read (" + errnoText(error) + ")");
+    if (const std::string problem = readBytes(file_, bytes); !problem.empty()) {
+        moveAside(problem);
         return;
     }
     Values parsed;

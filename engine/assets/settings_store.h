@@ -1,14 +1,35 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
+
+/// Changes to several keys that reach the settings file together, in one atomic write: values
+/// that only make sense together (a new level and the reward won on the old one) can never be
+/// split by a crash between two writes. Later changes to a key win over earlier ones.
+class SettingsChanges {
+  public:
+    /// Stores `value` under `key`.
+    SettingsChanges& set(std::string_view key, int32_t value);
+    /// Forgets `key` (no effect if absent).
+    SettingsChanges& erase(std::string_view key);
+    bool empty() const { return changes_.empty(); }
+
+  private:
+    friend class SettingsStore;
+    // In order; no value means the key goes.
+    std::vector<std::pair<std::string, std::optional<int32_t>>> changes_;
+};
 
 /// The platform's persistent store of 32-bit integers by key: the player's profile (gold, level
 /// ids) lives here. Backed by one flat JSON object in `DIR/settings.json`. Every change is
@@ -17,9 +38,14 @@ namespace engine {
 ///
 /// A write that fails never throws: the value stays in memory, the old file stays as it was, and
 /// one warning line goes to the warnings stream. A damaged file is moved aside (never deleted)
-/// and the store starts from defaults, so a bad file cannot stop the game from starting.
+/// and the store starts from defaults, so a bad file cannot stop the game from starting. Only a
+/// regular file of at most `kMaxFileBytes` is read: a pipe, a device or a folder in its place is
+/// moved aside unread, so it can neither block the start nor fill memory.
 class SettingsStore {
   public:
+    /// Far above any real profile (a few dozen keys), far below what could hurt to read.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
+
     /// Loads `dataDir/settings.json` if present; warnings go to stderr.
     explicit SettingsStore(std::filesystem::path dataDir);
     /// As above, with warnings (one line each) going to `warnings`, which must outlive the store.
@@ -39,6 +65,9 @@ class SettingsStore {
     bool hasKey(std::string_view key) const;
     /// Forgets `key` (no effect if absent) and writes the file now.
     void deleteKey(std::string_view key);
+    /// Applies every change in `changes` and writes the file once, now; nothing is written when
+    /// they leave the values as they were (and the file is not behind memory).
+    void apply(const SettingsChanges& changes);
     /// Forgets every key and writes the (now empty) file now.
     void deleteAll();
     /// Writes every value to disk now. False (after one warning line) if that failed; the values

@@ -1,9 +1,12 @@
 #include "game/flow/user_model.h"
 
+#include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "engine/assets/settings_store.h"
 #include "engine/core/random.h"
+#include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
 
 namespace {
@@ -47,7 +50,27 @@ UserModel::UserModel(engine::SettingsStore* store, engine::Random* random)
         levelId = store_->getInt(levelIdKey, 0);
         gold = store_->getInt(goldKey, 0);
         randomLevelId = store_->getInt(randomLevelIdKey, 0);
+        creditLeftoverReward();
     }
+}
+
+void UserModel::creditLeftoverReward() {
+    if (!store_->hasKey(pendingGoldKey) && !store_->hasKey(pendingLevelIdKey))
+        return;
+    // A hand-edited negative reward would take gold away; it is dropped instead.
+    const std::int32_t reward = std::max(store_->getInt(pendingGoldKey, 0), 0);
+    const std::int32_t wonOn = store_->getInt(pendingLevelIdKey, 0);
+    gold = SaturatingAdd(gold, reward);
+    store_->apply(engine::SettingsChanges()
+                      .set(goldKey, gold)
+                      .erase(pendingGoldKey)
+                      .erase(pendingLevelIdKey));
+    if (reward > 0)
+        recovered_ = RecoveredReward{wonOn, reward};
+}
+
+std::optional<UserModel::RecoveredReward> UserModel::TakeRecoveredReward() {
+    return std::exchange(recovered_, std::nullopt);
 }
 
 void UserModel::write(const std::string& key, std::int32_t value) {
@@ -66,9 +89,7 @@ void UserModel::SetRandomLevelId(std::int32_t value) {
     write(randomLevelIdKey, randomLevelId);
 }
 
-void UserModel::SetLevelId(std::int32_t value) {
-    levelId = value;
-    write(levelIdKey, levelId);
+std::int32_t UserModel::nextLayout() const {
     const std::int32_t count = GameController::LevelCount;
     // 64-bit, so the last representable level does not wrap into a small layout number.
     long long next = static_cast<long long>(levelId) + 1;
@@ -77,6 +98,42 @@ void UserModel::SetLevelId(std::int32_t value) {
         if (next == randomLevelId)
             next = ((next + 1) % count) + 1;
     }
-    randomLevelId = static_cast<std::int32_t>(next);
-    write(randomLevelIdKey, randomLevelId);
+    return static_cast<std::int32_t>(next);
+}
+
+void UserModel::SetLevelId(std::int32_t value) {
+    levelId = value;
+    randomLevelId = nextLayout();
+    if (store_)
+        store_->apply(engine::SettingsChanges()
+                          .set(levelIdKey, levelId)
+                          .set(randomLevelIdKey, randomLevelId));
+}
+
+void UserModel::WinLevel(std::int32_t nextLevelId, std::int32_t reward) {
+    if (reward > 0) {
+        pendingGold = SaturatingAdd(pendingGold, reward);
+        pendingLevelId = levelId;
+    }
+    levelId = nextLevelId;
+    randomLevelId = nextLayout();
+    if (!store_)
+        return;
+    engine::SettingsChanges changes;
+    changes.set(levelIdKey, levelId).set(randomLevelIdKey, randomLevelId);
+    if (pendingGold > 0)
+        changes.set(pendingGoldKey, pendingGold).set(pendingLevelIdKey, pendingLevelId);
+    store_->apply(changes);
+}
+
+void UserModel::CreditPendingGold() {
+    gold = SaturatingAdd(gold, pendingGold);
+    pendingGold = 0;
+    pendingLevelId = 0;
+    if (store_)
+        store_->apply(engine::SettingsChanges()
+                          .set(goldKey, gold)
+                          .erase(pendingGoldKey)
+                          .erase(pendingLevelIdKey));
+    OnGoldChange.invoke(gold);
 }

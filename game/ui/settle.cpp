@@ -57,15 +57,16 @@ void Settle::start() {
         multImage->setSprite(std::move(sprite));
     }
 
-    // Held at the 32-bit limit rather than wrapping back to the first level.
-    const std::int32_t nextLevelId = SaturatingAdd(levelId, 1);
-    profile.SetLevelId(nextLevelId);
-    setText(levelText, "Level " + std::to_string(nextLevelId));
-    setText(goldText, std::to_string(DataManager::levelGainGold));
-
     cur_totalGold = SaturatingAdd(
         SaturatingMul(DataManager::levelGainGold, SaturatingAdd(DataManager::goldMult, -1)),
         SaturatingMul(DataManager::goldMult, DataManager::levelWaitToGainGold));
+    // Held at the 32-bit limit rather than wrapping back to the first level. The total is saved
+    // with the new level, so closing the game on this panel loses neither.
+    const std::int32_t nextLevelId = SaturatingAdd(levelId, 1);
+    profile.WinLevel(nextLevelId, cur_totalGold);
+    setText(levelText, "Level " + std::to_string(nextLevelId));
+    setText(goldText, std::to_string(DataManager::levelGainGold));
+
     setText(totalGoldText, BigNumber(cur_totalGold, 0, 1000).ToString());
     if (auto* log = engine::EventLog::of(engine()))
         log->write("settle", {{"level_id", levelId},
@@ -187,8 +188,8 @@ void Settle::onNextClicked() {
     }
     engine::Node* from = goldImage ? goldImage->node().parent() : nullptr;
     if (!from) {
-        // Nothing to burst from: credit at once rather than lose the total.
-        writeProfileGold(engine(), SaturatingAdd(cur_totalGold, UserModel::Instance().Gold()));
+        // Nothing to burst from: credit at once rather than keep the player waiting for it.
+        creditPendingProfileGold(engine());
         reloadGameScene();
         return;
     }
@@ -212,7 +213,7 @@ void Settle::onNextClicked() {
 
 void Settle::onCoinLanded(int arrivalIndex) {
     if (arrivalIndex == kCreditArrival)
-        writeProfileGold(engine(), SaturatingAdd(cur_totalGold, UserModel::Instance().Gold()));
+        creditPendingProfileGold(engine());
     else if (arrivalIndex == kLastArrival)
         reloadGameScene();
 }

@@ -10,10 +10,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
-/// The panel that closes a won level: before its first frame it advances the saved level and
-/// shows the level, the run's gold, the multiplier reached and the total; its next button bursts
-/// coins into the panel's gold counter, credits the total at the second landing and reloads the
-/// game scene at the last.
+/// The panel that closes a won level: before its first frame it advances the saved level, saving
+/// the total with it as pending gold (UserModel::WinLevel), and shows the level, the run's gold,
+/// the multiplier reached and the total; its next button bursts coins into the panel's gold
+/// counter, credits the pending total at the second landing and reloads the game scene at the
+/// last.
 ///
 /// The template holds an image on its root (the background), "TitleBg" (a rectangle that drops to
 /// anchored Y 0), "UserPanel" with a "GoldImage" (where the coins land), and under the next button

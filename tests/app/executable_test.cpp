@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +156,54 @@ TEST_F(ExecutableTest, WithoutADisplayTheWindowedGameFallsBackToHeadless) {
 
 TEST_F(ExecutableTest, HelpListsTheFlagsAndExitsZero) {
     EXPECT_EQ(runGame("--help", dir / "stderr").exitCode, 0);
+}
+
+// Starts the built game with `args` from the repo root without waiting for it; its process id.
+pid_t startGame(const std::string& args) {
+    const std::string cmd = std::string("cd '") + HR_SOURCE_DIR + "' && exec '" + HR_BINARY_DIR +
+                            "/hammer-run' " + args + " >/dev/null 2>/dev/null";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Two games on one data folder would each save their own profile over the other's. The second
+// is turned away with one line naming the folder and its own status, and a game killed outright
+// leaves nothing behind that turns the next one away.
+TEST_F(ExecutableTest, ASecondGameOnTheSameDataFolderIsTurnedAway) {
+    const fs::path data = dir / "D";
+    const fs::path events = dir / "E";
+    const pid_t first = startGame("--headless --autoplay --seconds 1000000 --seed 1 --data-dir '" +
+                                  data.string() + "' --events '" + events.string() + "'");
+    ASSERT_GT(first, 0);
+    // The lock is taken before the events file is opened, so a line there means it is held.
+    bool started = false;
+    for (int i = 0; i < 600 && !started; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::error_code ec;
+        started = fs::file_size(events, ec) > 0 && !ec;
+    }
+    if (!started) {
+        ::kill(first, SIGKILL);
+        ::waitpid(first, nullptr, 0);
+        FAIL() << "the first game did not start";
+    }
+
+    const GameRun second =
+        runGame("--headless --seconds 1 --data-dir '" + data.string() + "'", dir / "stderr");
+    EXPECT_EQ(second.exitCode, 3) << second.err;
+    EXPECT_NE(second.err.find(data.string()), std::string::npos) << second.err;
+    EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(first, nullptr, 0), first);
+    const GameRun third =
+        runGame("--headless --seconds 1 --data-dir '" + data.string() + "'", dir / "stderr");
+    EXPECT_EQ(third.exitCode, 0) << third.err;
+    EXPECT_EQ(third.err, "");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/course/door.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/user_model.h"
+#include "game/ui/profile_gold.h"
 
 namespace play {
 
@@ -88,6 +89,7 @@ PlaySession::PlaySession(const Options& options) {
     engine::TweenManager::of(engine);
     UserModel::Configure(&settings_->store(), &engine.random());
     UserModel::ResetInstance();
+    reportRecoveredReward(engine);
     library_ = std::make_unique<engine::ContentLibrary>(options.contentDir);
 }
 

@@ -13,6 +13,7 @@
 #include "game/flow/common.h"
 #include "game/flow/money_text.h"
 #include "game/ui/settle.h"
+#include "tests/engine/assets/file_replacements.h"
 #include "tests/game/ui/panel_fixture.h"
 
 namespace {
@@ -262,8 +263,11 @@ TEST_F(SettleTest, DestroyedPanelStopsItsChoreography) {
     EXPECT_TRUE(loadedScenes.empty());
 }
 
-// Leaving after the panel opened but before the click keeps the new level and loses the total.
-TEST_F(SettleTest, LeavingBeforeTheClickKeepsTheLevelOnly) {
+// Leaving after the panel opened but before the click (the game closed, or the phone killing it)
+// keeps both the new level and the total: the file written as the panel opened holds the total as
+// pending gold, and the next read of the profile credits it. The store is dropped without a
+// final save, as a kill would.
+TEST_F(SettleTest, LeavingBeforeTheClickKeepsTheLevelAndTheTotal) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / "hr_settle_store";
     std::filesystem::remove_all(dir);
     {
@@ -271,13 +275,53 @@ TEST_F(SettleTest, LeavingBeforeTheClickKeepsTheLevelOnly) {
         UserModel::Configure(&store, &engine.random());
         UserModel::ResetInstance();
         UserModel::Instance().SetGold(50);
+        testing_files::FileReplacements replacements(dir, "settings.json");
         open(0, 3, 40, 2);
+        EXPECT_EQ(replacements.take(), 1) << "level, layout and reward in one write";
         run(1.5f);
         UserModel::ResetInstance();
     }
+    {
+        engine::SettingsStore reopened(dir);
+        EXPECT_EQ(reopened.getInt("levelId1"), 1);
+        EXPECT_EQ(reopened.getInt("gold"), 50) << "not credited yet";
+        EXPECT_EQ(reopened.getInt("pendingGold"), 83);
+        EXPECT_EQ(reopened.getInt("pendingLevelId"), 0);
+
+        UserModel::Configure(&reopened, &engine.random());
+        EXPECT_EQ(UserModel::Instance().Gold(), 133);
+        EXPECT_EQ(UserModel::Instance().LevelId(), 1);
+        UserModel::ResetInstance();
+    }
+    engine::SettingsStore credited(dir);
+    EXPECT_EQ(credited.getInt("gold"), 133);
+    EXPECT_FALSE(credited.hasKey("pendingGold"));
+    UserModel::Configure(nullptr, &engine.random());
+}
+
+// The coins credit the pending total and end it in the same write, so a kill after the credit
+// cannot credit it again at the next start.
+TEST_F(SettleTest, TheCreditEndsThePendingTotalInTheSameWrite) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "hr_settle_credit";
+    std::filesystem::remove_all(dir);
+    {
+        engine::SettingsStore store(dir);
+        UserModel::Configure(&store, &engine.random());
+        UserModel::ResetInstance();
+        UserModel::Instance().SetGold(50);
+        Settle& settle = open(0, 3, 40, 2);
+        testing_files::FileReplacements replacements(dir, "settings.json");
+        clickAfterOpening(settle, 0.9f);
+        EXPECT_EQ(replacements.take(), 1);
+        EXPECT_EQ(store.getInt("gold"), 133);
+        EXPECT_FALSE(store.hasKey("pendingGold"));
+        EXPECT_FALSE(store.hasKey("pendingLevelId"));
+        UserModel::ResetInstance();
+    }
     engine::SettingsStore reopened(dir);
-    EXPECT_EQ(reopened.getInt("levelId1"), 1);
-    EXPECT_EQ(reopened.getInt("gold"), 50);
+    UserModel::Configure(&reopened, &engine.random());
+    EXPECT_EQ(UserModel::Instance().Gold(), 133) << "credited once";
+    UserModel::ResetInstance();
     UserModel::Configure(nullptr, &engine.random());
 }
 
