@@ -3,6 +3,25 @@
 namespace engine {
 
 namespace {
+// Names in content (keys, object names, layers) may hold any character; a message is one line
+// whatever they hold, so control characters are written as escapes.
+void appendOneLine(std::string& out, const std::string& part) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const char c : part) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (byte < 0x20 || byte == 0x7f)
+            out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0xf];
+        else
+            out += c;
+    }
+}
+
 std::string compose(const std::string& file, const std::string& objectPath,
                     const std::string& field, const std::string& detail) {
     std::string out;
@@ -11,7 +30,7 @@ std::string compose(const std::string& file, const std::string& objectPath,
             continue;
         if (!out.empty())
             out += ": ";
-        out += *part;
+        appendOneLine(out, *part);
     }
     return out;
 }

@@ -479,6 +479,12 @@ const ErrorCase kErrorCases[] = {
      "test.json: [1]: expected an object, got 3"},
     {"bad JSON", "{\"name\": \"A\",\n \"tag\" }", Kind::BadJson,
      "test.json: bad JSON at line 2, column"},
+    // Names may hold any character; the message stays on one line.
+    {"newline in an unknown key", R"({"name": "A", "pos\nition": [0, 0, 0]})", Kind::UnknownField,
+     R"(test.json: A: pos\nition: unknown key "pos\nition")"},
+    {"control characters in an object name",
+     R"({"name": "A\r\u0001", "children": [{"name": "B", "layer": "P\tl"}]})", Kind::UnknownLayer,
+     R"(test.json: A\r\x01/B: layer: unknown layer "P\tl")"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TemplateErrorTest, ::testing::ValuesIn(kErrorCases),
