@@ -1,7 +1,11 @@
 #include "engine/kits/analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
-#include <fstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -28,9 +32,19 @@ void JsonLinesAnalyticsSink::send(const AnalyticsEvent& event) {
     std::error_code ec;
     if (file_.has_parent_path())
         std::filesystem::create_directories(file_.parent_path(), ec);
-    std::ofstream out(file_, std::ios::app);
-    if (out)
-        out << toJsonLine(event) << '\n';
+    // Analytics never hold the game up: a pipe or a device in the file's place would block the
+    // open or swallow the line, so only a regular file is written, and a failed write is dropped.
+    const int fd = ::open(file_.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        const std::string line = toJsonLine(event) + '\n';
+        // One append of a short line; a short or failed write only loses this event.
+        [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+    }
+    ::close(fd);
 }
 
 void Analytics::levelStarted(const std::string& level) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "engine/kits/analytics.h"
@@ -39,6 +44,30 @@ TEST(AnalyticsTest, FileSinkAppendsAndMakesTheFolder) {
     EXPECT_EQ(a, R"({"event":"level_started","level":"4"})");
     EXPECT_EQ(b, R"({"event":"level_finished","completed":false,"score":2,"level":"4"})");
     EXPECT_FALSE(std::getline(in, c));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AnalyticsTest, APipeOrADeviceInTheFilesPlaceNeitherBlocksNorIsWritten) {
+    const auto dir = std::filesystem::temp_directory_path() / "hr_analytics_special_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "pipe.jsonl").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/full", dir / "device.jsonl");
+    for (const char* name : {"pipe.jsonl", "device.jsonl"}) {
+        SCOPED_TRACE(name);
+        // In a child with an alarm, so a blocking open fails the test instead of hanging it.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(5);
+            JsonLinesAnalyticsSink(dir / name).send({AnalyticsEvent::Kind::LevelStarted, "1"});
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.jsonl"));
     std::filesystem::remove_all(dir);
 }
 
