@@ -1,0 +1,64 @@
+// The settings file: any bytes as DIR/settings.json, then the store reads a key and sets one.
+// A damaged file is moved aside, never deleted, so the folder is emptied before each input.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "engine/assets/settings_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// On tmpfs when there is one: the store flushes every write, which costs little there.
+fs::path makeDataDir() {
+    std::error_code ec;
+    fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path dir = base / ("hr_fuzz_settings_" + std::to_string(::getpid()));
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+    return dir;
+}
+
+struct DataDir {
+    fs::path path = makeDataDir();
+    ~DataDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+void emptyFolder(const fs::path& dir) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec))
+        fs::remove_all(entry.path(), ec);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const DataDir dir;
+    emptyFolder(dir.path);
+    {
+        std::ofstream out(dir.path / "settings.json", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    std::ostringstream warnings;
+    engine::SettingsStore store(dir.path, warnings);
+    const std::int32_t gold = store.getInt("gold", -1);
+    store.setInt("gold", gold == -1 ? 1 : gold ^ 1);
+
+    // What was set must survive a reload of the file the store wrote.
+    engine::SettingsStore reread(dir.path, warnings);
+    if (store.hasKey("gold") && reread.getInt("gold", -1) != store.getInt("gold"))
+        std::abort();
+    return 0;
+}
