@@ -1,5 +1,6 @@
 // The goods table file: any bytes through the MS-NRBF reader, and a graph it accepts through
 // the goods loader. A table that loads must write back and load again as the same table.
+// Anything but the documented NrbfError (or a reader that disagrees with itself) is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,6 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const engine::NrbfError&) {
         return 0;
     }
+    // Bytes after MessageEnd are never read, so the stream up to it reads the same way alone.
+    if (graph->endOffset() > size ||
+        engine::readNrbf(bytes.first(graph->endOffset())).objects().size() !=
+            graph->objects().size())
+        std::abort();
+
     std::vector<Table::Goods> goods;
     try {
         goods = Table::ReadAllGoods(*graph).Goodss;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ into build-fuzz/ (clang 14, ASan + UBSan) and runs them
 # all at once for SECONDS each (default 60), each on a copy of its seeds in fuzz/corpus/<target>/
-# (new inputs go to build-fuzz/corpus-work/<target>/, never into the committed seeds). Prints
-# each target's executions and coverage. Exits 1 when any target found a crash, leak, timeout or
-# out-of-memory: the input that did it is left in build-fuzz/findings/<target>/ and the report
-# in build-fuzz/logs/<target>.log. Rerun one input with `build-fuzz/fuzz/fuzz_<target> FILE`.
+# with the words of fuzz/<target>.dict (new inputs go to build-fuzz/corpus-work/<target>/, never
+# into the committed seeds). Prints each target's executions and coverage. Exits 1 when any
+# target found a crash, leak, timeout or out-of-memory: the input that did it is left in
+# build-fuzz/findings/<target>/ and the report in build-fuzz/logs/<target>.log. Rerun one input
+# with `build-fuzz/fuzz/fuzz_<target> FILE`.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -57,7 +58,11 @@ for entry in "${targets[@]}"; do
     if [[ "$name" == nrbf_goods && -d "$shared_nrbf" ]]; then
         find "$shared_nrbf" -maxdepth 1 -type f ! -name '*.txt' -exec cp -- {} "$work_dir/$name/" \;
     fi
-    "$build_dir/fuzz/fuzz_$name" "$work_dir/$name" \
+    dict=()
+    if [[ -f "$root/fuzz/$name.dict" ]]; then
+        dict=(-dict="$root/fuzz/$name.dict")
+    fi
+    "$build_dir/fuzz/fuzz_$name" "$work_dir/$name" "${dict[@]}" \
         -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$findings_dir/$name/" \
         >"$logs_dir/$name.log" 2>&1 &
