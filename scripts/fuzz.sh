@@ -20,7 +20,7 @@ source "$root/scripts/deps.sh"
 hr_ensure_packages "${HR_PACKAGES[@]}" "${HR_FUZZ_PACKAGES[@]}"
 
 build_dir="$root/build-fuzz"
-# Line tables are all a stack trace needs, and build far faster than full debug info.
+# Line tables are all a stack trace needs; full debug info only makes objects and links bigger.
 cmake -S "$root" -B "$build_dir" -DHR_FUZZ=ON -DHR_WERROR=OFF \
     -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
