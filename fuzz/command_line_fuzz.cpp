@@ -2,11 +2,11 @@
 // result (options, help or a one-line error), never a crash or an exception.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> args(1);
@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         args.clear();
     const app::ParseResult result = app::parseCommandLine(args);
     if (!result.ok() && result.error.find('\n') != std::string::npos)
-        std::abort();  // the error is printed as one line
+        fuzz::fail("the error is printed as one line");
     return 0;
 }

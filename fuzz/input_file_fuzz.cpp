@@ -2,13 +2,13 @@
 // that parses back to the same frame, or a recorded run would not replay as it was played.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/input/input_file.h"
 #include "engine/input/input_frame.h"
+#include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             again = engine::parseInputLine(line, "formatted.jsonl", 1);
         } catch (const engine::InputFileError&) {
-            std::abort();  // a formatted frame the parser refuses
+            fuzz::fail("a formatted frame parses");
         }
         if (!(again == frame))
-            std::abort();  // a formatted frame that reads back as another one
+            fuzz::fail("a formatted frame parses back as the same frame");
     }
     return 0;
 }

@@ -3,7 +3,6 @@
 // Anything but the documented NrbfError (or a reader that disagrees with itself) is a finding.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -12,6 +11,7 @@
 #include "engine/assets/nrbf/nrbf_error.h"
 #include "engine/assets/nrbf/nrbf_graph.h"
 #include "engine/assets/nrbf/nrbf_reader.h"
+#include "fuzz/fuzz_check.h"
 #include "game/flow/goods.h"
 #include "game/flow/goods_graph.h"
 #include "game/flow/goods_writer.h"
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (graph->endOffset() > size ||
         engine::readNrbf(bytes.first(graph->endOffset())).objects().size() !=
             graph->objects().size())
-        std::abort();
+        fuzz::fail("the stream up to MessageEnd reads the same alone");
 
     std::vector<Table::Goods> goods;
     try {
@@ -57,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> written = Table::WriteGoodsBytes(goods);
     const std::vector<Table::Goods> reread = Table::Goods::LoadBytes(written);
     if (reread.size() != goods.size())
-        std::abort();
+        fuzz::fail("a table written back has as many records");
     for (std::size_t i = 0; i < goods.size(); ++i)
         if (!sameGoods(goods[i], reread[i]))
-            std::abort();
+            fuzz::fail("a table written back reads as the same records");
     return 0;
 }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include <system_error>
 
 #include "engine/assets/settings_store.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -59,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What was set must survive a reload of the file the store wrote.
     engine::SettingsStore reread(dir.path, warnings);
     if (store.hasKey("gold") && reread.getInt("gold", -1) != store.getInt("gold"))
-        std::abort();
+        fuzz::fail("a value set is read back from the file");
     return 0;
 }

@@ -85,7 +85,7 @@ for i in "${!targets[@]}"; do
     if ((rc != 0)) || [[ -n "$found" ]]; then
         status=1
         echo "  FOUND (exit $rc): report in $log" >&2
-        grep -m 3 -E 'what\(\):|runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|^SUMMARY' \
+        grep -m 3 -E 'what\(\):|fuzz check failed|runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|^SUMMARY' \
             "$log" | sed 's/^/    /' >&2 || true
         for file in $found; do
             echo "  reproduce: $build_dir/fuzz/fuzz_$name $file" >&2
