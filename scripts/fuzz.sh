@@ -47,7 +47,8 @@ shared_nrbf="$root/../shared/data/nrbf"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
 
 pids=()
 for entry in "${targets[@]}"; do
@@ -85,8 +86,8 @@ for i in "${!targets[@]}"; do
     if ((rc != 0)) || [[ -n "$found" ]]; then
         status=1
         echo "  FOUND (exit $rc): report in $log" >&2
-        grep -m 3 -E 'what\(\):|fuzz check failed|runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|^SUMMARY' \
-            "$log" | sed 's/^/    /' >&2 || true
+        summary='what\(\):|fuzz check failed|runtime error:|ERROR: [A-Za-z]+Sanitizer|^SUMMARY'
+        grep -m 3 -E "$summary" "$log" | sed 's/^/    /' >&2 || true
         for file in $found; do
             echo "  reproduce: $build_dir/fuzz/fuzz_$name $file" >&2
         done
