@@ -12,6 +12,10 @@ HR_PACKAGES=(
     fonts-dejavu-core clang-format
 )
 
+# Only scripts/fuzz.sh needs these: libFuzzer and the sanitizer runtimes come with clang.
+# shellcheck disable=SC2034
+HR_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+
 # hr_ensure_packages PKG...: installs the missing ones when root; otherwise prints the command
 # that would and exits 1, because building without them only fails later and less clearly.
 hr_ensure_packages() {

@@ -103,7 +103,7 @@ struct LibraryUse {
 class Parser {
   public:
     Parser(std::span<const std::uint8_t> bytes, const NrbfLimits& limits)
-        : cursor_(bytes), limits_(limits) {}
+        : cursor_(bytes), limits_(limits), reserveBudget_(bytes.size()) {}
 
     NrbfGraph run();
 
@@ -136,6 +136,8 @@ class Parser {
                              std::shared_ptr<const NrbfClassInfo> info);
     std::uint32_t startArray(std::int32_t id, std::size_t at, NrbfArray&& array,
                              std::uint64_t count, std::size_t countAt);
+    /// How many of an object's `count` values to make room for before they are read.
+    std::size_t reservation(std::uint64_t count);
     std::vector<NrbfValue>& valuesOf(std::uint32_t object);
     std::string describeFrame(const Frame& frame);
     void resolve();
@@ -151,6 +153,10 @@ class Parser {
     std::vector<PendingReference> pending_;
     std::vector<LibraryUse> libraryUses_;
     std::size_t nullRunElements_ = 0;
+    // Values room is made for ahead of reading them, one per input byte: every value the stream
+    // writes takes a byte at least, but objects nested inline each declare their counts before
+    // any of their values, so the counts alone are no bound.
+    std::size_t reserveBudget_;
 };
 
 NrbfGraph Parser::run() {
@@ -454,7 +460,7 @@ std::uint32_t Parser::startClass(std::int32_t id, std::size_t at,
     NrbfObject object;
     NrbfClass& instance = object.body.emplace<NrbfClass>();
     instance.info = std::move(info);
-    instance.members.reserve(count);
+    instance.members.reserve(reservation(count));
     const std::uint32_t index = addObject(id, at, std::move(object));
     if (count > 0)
         stack_.push_back({index, static_cast<std::uint32_t>(count)});
@@ -477,8 +483,7 @@ std::uint32_t Parser::startArray(std::int32_t id, std::size_t at, NrbfArray&& ar
             array.elements.push_back(readPrimitive(type));
     } else {
         // Null runs may stand for many elements each, so reserve only what the bytes allow.
-        array.elements.reserve(
-            static_cast<std::size_t>(std::min<std::uint64_t>(count, cursor_.remaining())));
+        array.elements.reserve(reservation(count));
     }
     NrbfObject object;
     object.body = std::move(array);
@@ -486,6 +491,12 @@ std::uint32_t Parser::startArray(std::int32_t id, std::size_t at, NrbfArray&& ar
     if (!primitive && count > 0)
         stack_.push_back({index, static_cast<std::uint32_t>(count)});
     return index;
+}
+
+std::size_t Parser::reservation(std::uint64_t count) {
+    const auto granted = static_cast<std::size_t>(std::min<std::uint64_t>(count, reserveBudget_));
+    reserveBudget_ -= granted;
+    return granted;
 }
 
 std::vector<NrbfValue>& Parser::valuesOf(std::uint32_t object) {

@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,6 +50,87 @@ TEST(NrbfHostileTest, EveryTruncationOfTheRealSamplesThrows) {
             ASSERT_TRUE(nrbf_test::readError(std::span(bytes.data(), length)).has_value())
                 << "a prefix of " << length << " bytes was accepted";
         }
+    }
+}
+
+// Streams of objects that each declare many values and hold, inline as their first value, the
+// next such object, then end. Room set aside up front for values no byte of the input backs
+// would add up to gigabytes here: on a phone's address space that is std::bad_alloc instead
+// of the NrbfError the loader reports.
+struct Amplifier {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> build;
+};
+
+std::vector<std::uint8_t> nestedArrays() {
+    NrbfWriter w;
+    w.header(1);
+    const std::vector<std::int32_t> lengths = {(1 << 24) - 1};
+    for (int id = 1; id <= 4000; ++id)
+        w.binaryArray(id, NrbfArrayShape::Single, lengths, {}, {B::Object, P::Null, {}, 0});
+    w.messageEnd();
+    return w.take();
+}
+
+std::vector<std::uint8_t> nestedWideClasses() {
+    NrbfWriter w;
+    w.header(1);
+    w.library(2, "L");
+    std::vector<NrbfMember> members;
+    for (int i = 0; i < 4000; ++i)
+        members.push_back({"m" + std::to_string(i), {B::Object, P::Null, {}, 0}});
+    w.classWithMembersAndTypes(1, "L.Wide", members, 2);
+    for (int id = 2; id <= 10000; ++id)
+        w.classWithId(id, 1);
+    w.messageEnd();
+    return w.take();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+/// Lets this process map only `headroom` bytes more than it has mapped now.
+void limitAddressSpace(std::size_t headroom) {
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const auto limit = static_cast<rlim_t>(pages * 4096 + headroom);
+    const rlimit both = {limit, limit};
+    if (setrlimit(RLIMIT_AS, &both) != 0)
+        std::_Exit(3);
+}
+
+TEST(NrbfHostileTest, ValuesAStreamDeclaresButNeverWritesTakeNoMemory) {
+    if (kAddressSanitizer)
+        GTEST_SKIP()
+            << "AddressSanitizer's shadow memory needs more address space than this leaves";
+    for (const Amplifier& c : {Amplifier{"nested arrays", nestedArrays},
+                               Amplifier{"nested wide classes", nestedWideClasses}}) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> bytes = c.build();
+        ASSERT_LT(bytes.size(), 200'000u);
+        // In a child process: 0 when the stream is rejected, 1 when memory ran out first.
+        EXPECT_EXIT(
+            {
+                limitAddressSpace(std::size_t{512} << 20);
+                try {
+                    readNrbf(bytes);
+                } catch (const NrbfError&) {
+                    std::_Exit(0);
+                } catch (const std::bad_alloc&) {
+                    std::_Exit(1);
+                }
+                std::_Exit(2);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
 }
 
