@@ -88,7 +88,7 @@ play() {
         rc=0
         wait $! || rc=$?
         echo "$rc" >"$dir/rc"
-    ) | stamp_levels "$dir/pid" >"$dir/levels.tsv" &
+    ) 2>/dev/null | stamp_levels "$dir/pid" >"$dir/levels.tsv" &
     local stamper=$! seen=0 progress_at=$SECONDS lines
     # A level that never ends would hold the script for up to 300 s of game time per level asked,
     # and one stuck inside a frame forever; only wall-clock progress catches both.
@@ -112,7 +112,7 @@ report() {
 import json, os, signal, statistics, sys
 
 policy, folder, asked, seed = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
-MAX_GAME_SECONDS = 300.0
+MAX_GAME_SECONDS = 300
 # Memory may end at most GROWTH_SHARE + GROWTH_MB above where it stood after the first tenth of
 # the levels. The first tenth is left out because pools, caches and the allocator's arenas fill
 # up while every layout is loaded for the first time. Between levels glibc's heap keeps or
@@ -130,76 +130,82 @@ def read(name, default=""):
         return default
 
 
-def mb(kb):
-    return kb / 1024.0
+def median(values):
+    return statistics.median(values) if values else None
 
 
-levels = []  # (wall time, rss kB, hwm kB) per finished level
+def number(text):
+    return None if text == "-" else int(text)
+
+
+def cell(value, spec, unit, scale=1.0):
+    return "-" if value is None else format(value * scale, spec) + unit
+
+
+finished = []  # (wall time, VmRSS kB or None, VmHWM kB or None) per finished level
 for line in read("levels.tsv").splitlines():
     wall, rss, hwm, text = line.split("\t", 3)
     if text.startswith("level "):
-        levels.append((float(wall), rss, hwm))
-starts, last_t = [], 0.0
+        finished.append((float(wall), number(rss), number(hwm)))
+starts, last_t = [], 0.0  # game time of each level_started, and of the last event
 for line in read("events.jsonl").splitlines():
     try:
         event = json.loads(line)
     except ValueError:
-        continue  # a run killed mid-line
+        continue  # the line a killed run was writing
     last_t = event.get("t", last_t)
     if event.get("type") == "level_started":
         starts.append(event["t"])
 game = [b - a for a, b in zip(starts, starts[1:] + [last_t])]
-walls = [b - a for a, b in zip([float(read("start", "0"))] + [w for w, _, _ in levels], [w for w, _, _ in levels])]
-samples = [(i + 1, int(r)) for i, (_, r, _) in enumerate(levels) if r != "-"]
-peaks = [int(h) for _, _, h in levels if h != "-"]
+ends = [wall for wall, _, _ in finished]
+walls = [b - a for a, b in zip([float(read("start", "0"))] + ends, ends)]
+peak = max((hwm for _, _, hwm in finished if hwm), default=None)
 
 
-def window_rss(first, count):
-    chosen = [r for n, r in samples if first <= n < first + count]
-    return statistics.median(chosen) if chosen else None
+def rss_over(first, count):
+    """Median VmRSS over levels first .. first + count - 1 (numbered from 1)."""
+    chosen = finished[first - 1 : first - 1 + count]
+    return median([rss for _, rss, _ in chosen if rss])
 
 
 width = max(1, asked // 20)
 base_at = max(1, asked // 10)
-base = window_rss(base_at, width)
-end = window_rss(len(levels) - width + 1, width)
+base = rss_over(base_at, width)
+end = rss_over(max(1, len(finished) - width + 1), width)
 limit = base * (1 + GROWTH_SHARE) + GROWTH_MB * 1024 if base else None
 
+print(f"{policy:<7} {len(finished):>6} {cell(median(walls), '.0f', ' ms', 1000):>9}"
+      f" {cell(median(game), '.1f', ' s'):>8} {cell(max(game, default=None), '.1f', ' s'):>8}"
+      f" {cell(peak, '.1f', ' MB', 1 / 1024):>9} {cell(base, '.1f', ' MB', 1 / 1024):>9}"
+      f" {cell(end, '.1f', ' MB', 1 / 1024):>9}"
+      f" {cell(end - base if base and end else None, '+.1f', ' MB', 1 / 1024):>8}")
 
-def fmt(value, unit="", scale=lambda v: v, spec=".1f"):
-    return "-" if value is None else format(scale(value), spec) + unit
-
-
-print(f"{policy:<7} {len(levels):>6} {fmt(statistics.median(walls) if walls else None, ' ms', lambda v: v * 1000, '.0f'):>9}"
-      f" {fmt(statistics.median(game) if game else None, ' s'):>8} {fmt(max(game) if game else None, ' s'):>8}"
-      f" {fmt(max(peaks) if peaks else None, ' MB', mb):>9} {fmt(base, ' MB', mb):>9} {fmt(end, ' MB', mb):>9}"
-      f" {fmt(end - base if base and end else None, ' MB', mb, '+.1f'):>8}")
-
-rc = int(read("rc", "-1").strip() or -1)
-stderr = read("stderr.txt").splitlines()
-level = len(levels) + 1  # the level being played when something went wrong
+rc = int(read("rc").strip() or -1)
+stderr = [line.strip() for line in read("stderr.txt").splitlines() if line.strip()]
+level = len(finished) + 1  # the one being played when something went wrong
+marks = ("ERROR: AddressSanitizer", "runtime error:", "LeakSanitizer")
+reports = [line for line in stderr if any(mark in line for mark in marks)]
 why = None
-reports = [l for l in stderr if "ERROR: AddressSanitizer" in l or "runtime error:" in l or "LeakSanitizer" in l]
 if reports:
-    why = f"sanitizer report by level {min(level, asked)}: {reports[0].strip()}"
+    where = "at exit" if len(finished) >= asked else f"in level {level}"
+    why = f"sanitizer report {where}: {reports[0]}"
 elif os.path.exists(os.path.join(folder, "stalled")):
-    when = f" (it started at {starts[level - 1]:.1f} s of game time)" if level <= len(starts) else ""
-    why = f"hang: level {level}{when} did not finish within {read('stalled').strip()} s of wall time; killed"
+    why = f"hang: level {level} did not end within {read('stalled').strip()} s of wall time"
+    if level <= len(starts):
+        why += f" (it started at {starts[level - 1]:.1f} s of game time)"
 elif rc != 0:
-    try:
-        how = f"was killed by {signal.Signals(rc - 128).name}" if rc > 128 else f"exited with status {rc}"
-    except ValueError:
-        how = f"exited with status {rc}"
-    last = next((l for l in reversed(stderr) if l.strip()), "")
-    why = f"crash: hammer-run {how} during level {level}" + (f": {last.strip()}" if last else "")
+    how = f"exited with status {rc}"
+    if rc > 128 and rc - 128 in signal.valid_signals():
+        how = f"was killed by {signal.Signals(rc - 128).name}"
+    why = f"crash: hammer-run {how} in level {level}" + (f": {stderr[-1]}" if stderr else "")
 elif game and max(game) > MAX_GAME_SECONDS:
-    n = game.index(max(game)) + 1
-    why = f"hang: level {n} took {max(game):.1f} s of game time (limit {MAX_GAME_SECONDS:.0f} s)"
-elif len(levels) < asked:
-    why = f"only {len(levels)} of {asked} levels played"
+    worst = game.index(max(game)) + 1
+    why = f"hang: level {worst} took {max(game):.1f} s of game time (limit {MAX_GAME_SECONDS} s)"
+elif len(finished) < asked:
+    why = f"only {len(finished)} of {asked} levels played"
 elif limit and end and end > limit:
-    why = (f"memory growth: RSS {mb(base):.1f} MB at level {base_at} -> {mb(end):.1f} MB at the end"
-           f" (limit {mb(limit):.1f} MB: +{GROWTH_SHARE:.0%} +{GROWTH_MB:.0f} MB)")
+    why = (f"memory growth: RSS {base / 1024:.1f} MB at level {base_at} -> {end / 1024:.1f} MB"
+           f" at the end (limit {limit / 1024:.1f} MB: +{GROWTH_SHARE:.0%} +{GROWTH_MB:.0f} MB)")
 if why:
     print(f"soak: FAIL {policy} (seed {seed}): {why}", file=sys.stderr)
     sys.exit(1)
