@@ -9,10 +9,12 @@
 #   --sanitize    play the ASan/UBSan build (build-sanitize/) instead of build/
 #   --seed S      seed of every run (default 1), so a failure replays with the same flags
 #   --stall S     wall-clock seconds without a finished level before a run counts as hung and is
-#                 killed (default 120; a level takes well under a second in the release build)
+#                 killed (default 120; a level takes about 0.2 s, 0.5 s under the sanitizers)
 #   --no-build    play the binary as it is instead of running scripts/build.sh first
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+usage() { sed -n 's/^# \{0,1\}//; 7,13p' "${BASH_SOURCE[0]}"; }
 
 levels=200 sanitize=0 seed=1 stall=120 build=1
 while (($#)); do
@@ -25,8 +27,9 @@ while (($#)); do
         --stall=*) stall=${1#*=} ;;
         --sanitize) sanitize=1 ;;
         --no-build) build=0 ;;
+        -h | --help) usage; exit 0 ;;
         [0-9]*) levels=$1 ;;
-        *) sed -n 's/^# \{0,1\}//; 7,13p' "${BASH_SOURCE[0]}" >&2; exit 2 ;;
+        *) usage >&2; exit 2 ;;
     esac
     shift
 done
@@ -113,13 +116,17 @@ import json, os, signal, statistics, sys
 
 policy, folder, asked, seed = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 MAX_GAME_SECONDS = 300
-# Memory may end at most GROWTH_SHARE + GROWTH_MB above where it stood after the first tenth of
-# the levels. The first tenth is left out because pools, caches and the allocator's arenas fill
-# up while every layout is loaded for the first time. Between levels glibc's heap keeps or
-# returns freed pages as fragmentation allows, so RSS moves by a few MB either way; the two
-# allowances sit above that noise, yet a leak of 10 KB a level still breaks them over 2,000
-# levels. Each end is the median of a window of levels, so one level's peak cannot decide.
-GROWTH_SHARE, GROWTH_MB = 0.10, 8.0
+# Memory may end at most GROWTH_SHARE + GROWTH_MB above where it stood after a warm-up of the
+# first tenth of the levels, and at least WARM_UP_LEVELS: pools, caches and the allocator's arenas
+# fill while the layouts are loaded for the first time, and in the sanitizer build ASan's
+# quarantine of freed blocks takes about 20 levels to fill (RSS there climbs from ~140 to ~490 MB,
+# then stays). After that RSS moves with heap fragmentation: by about 2.5% (0.5 MB) between
+# levels in the release build and 5% (25 MB) under ASan. The share is twice that, the MBs cover
+# the page-level jitter of a small heap; a leak of 4 KB a level still breaks the limit over 2,000
+# release levels. Each side is the median over 5% of the levels, so one level's peak cannot
+# decide. Reachable memory that grows under ASan is best seen in a long release run; what nothing
+# points to any more LeakSanitizer reports at exit.
+GROWTH_SHARE, GROWTH_MB, WARM_UP_LEVELS = 0.10, 4.0, 30
 
 
 def read(name, default=""):
@@ -169,7 +176,7 @@ def rss_over(first, count):
 
 
 width = max(1, asked // 20)
-base_at = max(1, asked // 10)
+base_at = max(WARM_UP_LEVELS, asked // 10) + 1
 base = rss_over(base_at, width)
 end = rss_over(max(1, len(finished) - width + 1), width)
 limit = base * (1 + GROWTH_SHARE) + GROWTH_MB * 1024 if base else None
@@ -215,7 +222,7 @@ PY
 out=$(mktemp -d "${TMPDIR:-/tmp}/hammer-run-soak.XXXXXX")
 echo "soak: $levels levels per policy, seed $seed, $bin; logs in $out"
 printf '%-7s %6s %9s %8s %8s %9s %9s %9s %8s\n' policy levels wall/lvl game/lvl 'game max' \
-    'peak RSS' 'RSS @10%' 'RSS end' growth
+    'peak RSS' 'RSS base' 'RSS end' growth
 failed=0
 for policy in better worse random; do
     play "$policy" "$out/$policy"
