@@ -117,16 +117,17 @@ import json, os, signal, statistics, sys
 policy, folder, asked, seed = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 MAX_GAME_SECONDS = 300
 # Memory may end at most GROWTH_SHARE + GROWTH_MB above where it stood after a warm-up of the
-# first tenth of the levels, and at least WARM_UP_LEVELS: pools, caches and the allocator's arenas
-# fill while the layouts are loaded for the first time, and in the sanitizer build ASan's
-# quarantine of freed blocks takes about 20 levels to fill (RSS there climbs from ~140 to ~490 MB,
-# then stays). After that RSS moves with heap fragmentation: by about 2.5% (0.5 MB) between
-# levels in the release build and 5% (25 MB) under ASan. The share is twice that, the MBs cover
-# the page-level jitter of a small heap; a leak of 4 KB a level still breaks the limit over 2,000
-# release levels. Each side is the median over 5% of the levels, so one level's peak cannot
-# decide. Reachable memory that grows under ASan is best seen in a long release run; what nothing
-# points to any more LeakSanitizer reports at exit.
-GROWTH_SHARE, GROWTH_MB, WARM_UP_LEVELS = 0.10, 4.0, 30
+# first tenth of the levels, and at least WARM_UP_LEVELS. During the warm-up pools, caches and
+# the allocator's arenas fill as each layout is loaded for the first time, and in the sanitizer
+# build so does ASan's quarantine of freed blocks: RSS there climbs from ~140 to ~450-500 MB over
+# 20 to 40 levels, then creeps by 5-6% over the next 150 as the quarantine turns over (with
+# quarantine_size_mb=0 it stays near 106 MB). Past the warm-up RSS moves with heap fragmentation,
+# by about 0.5 MB (2.5%) from level to level in the release build and 25 MB (5%) under ASan. The
+# share is twice that, the MBs cover the page-level jitter of a small heap; a leak of 4 KB a
+# level still breaks the limit over 2,000 release levels. Each side is the median over 5% of the
+# levels, so one level's peak cannot decide. A reachable pile that grows slowly shows best in a
+# long release run; memory nothing points to LeakSanitizer reports at exit.
+GROWTH_SHARE, GROWTH_MB, WARM_UP_LEVELS = 0.10, 4.0, 50
 
 
 def read(name, default=""):
