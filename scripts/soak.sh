@@ -111,23 +111,25 @@ play() {
 # report POLICY DIR: prints the policy's row of the table; on a failure also prints one line
 # saying why on stderr and returns 1.
 report() {
-    python3 - "$1" "$2" "$levels" "$seed" <<'PY'
+    python3 - "$1" "$2" "$levels" "$seed" "$sanitize" <<'PY'
 import json, os, signal, statistics, sys
 
-policy, folder, asked, seed = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+policy, folder, seed = sys.argv[1], sys.argv[2], sys.argv[4]
+asked, sanitized = int(sys.argv[3]), sys.argv[5] == "1"
 MAX_GAME_SECONDS = 300
 # Memory may end at most GROWTH_SHARE + GROWTH_MB above where it stood after a warm-up of the
 # first tenth of the levels, and at least WARM_UP_LEVELS. During the warm-up pools, caches and
 # the allocator's arenas fill as each layout is loaded for the first time, and in the sanitizer
 # build so does ASan's quarantine of freed blocks: RSS there climbs from ~140 to ~450-500 MB over
-# 20 to 40 levels, then creeps by 5-6% over the next 150 as the quarantine turns over (with
-# quarantine_size_mb=0 it stays near 106 MB). Past the warm-up RSS moves with heap fragmentation,
-# by about 0.5 MB (2.5%) from level to level in the release build and 25 MB (5%) under ASan. The
-# share is twice that, the MBs cover the page-level jitter of a small heap; a leak of 4 KB a
-# level still breaks the limit over 2,000 release levels. Each side is the median over 5% of the
-# levels, so one level's peak cannot decide. A reachable pile that grows slowly shows best in a
-# long release run; memory nothing points to LeakSanitizer reports at exit.
-GROWTH_SHARE, GROWTH_MB, WARM_UP_LEVELS = 0.10, 4.0, 50
+# 20 to 40 levels, then creeps by 5-7% over the next 150 as the quarantine turns over (with
+# quarantine_size_mb=0 it stays near 106 MB). In the release build RSS moves by about 0.5 MB
+# (2.5%) from level to level with heap fragmentation, and not at all over 2,000 levels. The share
+# is four times that noise in the release build and three times the creep under ASan; the MBs
+# cover the page-level jitter of a small heap. A leak of 4 KB a level still breaks the release
+# limit over 2,000 levels. Each side is the median over 5% of the levels, so one level's peak
+# cannot decide. A reachable pile that grows slowly shows best in a long release run; memory
+# nothing points to any more LeakSanitizer reports at exit.
+GROWTH_SHARE, GROWTH_MB, WARM_UP_LEVELS = (0.20 if sanitized else 0.10), 4.0, 50
 
 
 def read(name, default=""):
