@@ -121,11 +121,11 @@ MAX_GAME_SECONDS = 300
 # first tenth of the levels, and at least WARM_UP_LEVELS. During the warm-up pools, caches and
 # the allocator's arenas fill as each layout is loaded for the first time, and in the sanitizer
 # build so does ASan's quarantine of freed blocks: RSS there climbs from ~140 to ~450-500 MB over
-# 20 to 40 levels, then creeps by 5-7% over the next 150 as the quarantine turns over (with
-# quarantine_size_mb=0 it stays near 106 MB). In the release build RSS moves by about 0.5 MB
+# 20 to 40 levels, then creeps by 4-8% over the next 150 as the quarantine turns over (with
+# quarantine_size_mb=0 it stays at 104-107 MB). In the release build RSS moves by about 0.5 MB
 # (2.5%) from level to level with heap fragmentation, and not at all over 2,000 levels. The share
-# is four times that noise in the release build and three times the creep under ASan; the MBs
-# cover the page-level jitter of a small heap. A leak of 4 KB a level still breaks the release
+# is four times that noise in the release build and 2.5 times the creep under ASan; the MBs cover
+# the page-level jitter of a small heap. A leak of 4 KB a level still breaks the release
 # limit over 2,000 levels. Each side is the median over 5% of the levels, so one level's peak
 # cannot decide. A reachable pile that grows slowly shows best in a long release run; memory
 # nothing points to any more LeakSanitizer reports at exit.
