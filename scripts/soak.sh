@@ -9,7 +9,7 @@
 #   --sanitize    play the ASan/UBSan build (build-sanitize/) instead of build/
 #   --seed S      seed of every run (default 1), so a failure replays with the same flags
 #   --stall S     wall-clock seconds without a finished level before a run counts as hung and is
-#                 killed (default 120; a level takes about 0.2 s, 0.5 s under the sanitizers)
+#                 killed (default 120; a level takes about 0.1 s, 0.5 s under the sanitizers)
 #   --no-build    play the binary as it is instead of running scripts/build.sh first
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -125,10 +125,10 @@ MAX_GAME_SECONDS = 300
 # quarantine_size_mb=0 it stays at 104-107 MB). In the release build RSS moves by about 0.5 MB
 # (2.5%) from level to level with heap fragmentation, and not at all over 2,000 levels. The share
 # is four times that noise in the release build and 2.5 times the creep under ASan; the MBs cover
-# the page-level jitter of a small heap. A leak of 4 KB a level still breaks the release
-# limit over 2,000 levels. Each side is the median over 5% of the levels, so one level's peak
-# cannot decide. A reachable pile that grows slowly shows best in a long release run; memory
-# nothing points to any more LeakSanitizer reports at exit.
+# the page-level jitter of a small heap. A leak of 4 KB a level still breaks the release limit
+# over 2,000 levels. Each side is the median over 5% of the levels, so one level's peak cannot
+# decide. A reachable pile that grows slowly shows best in a long release run; memory nothing
+# points to any more LeakSanitizer reports at exit.
 GROWTH_SHARE, GROWTH_MB, WARM_UP_LEVELS = (0.20 if sanitized else 0.10), 4.0, 50
 
 
