@@ -148,8 +148,8 @@ def number(text):
     return None if text == "-" else int(text)
 
 
-def cell(value, spec, unit, scale=1.0):
-    return "-" if value is None else format(value * scale, spec) + unit
+def cell(value, fmt, unit, scale=1.0):
+    return "-" if value is None else format(value * scale, fmt) + unit
 
 
 finished = []  # (wall time, VmRSS kB or None, VmHWM kB or None) per finished level

@@ -143,32 +143,29 @@ Scene::ConstructionScope::~ConstructionScope() noexcept(false) {
 void Scene::ConstructionScope::close() {
     if (!open_)
         return;
+    for (auto& o : finish())
+        if (o)
+            scene_.refreshObject(*o);
+}
+
+void Scene::ConstructionScope::abandon() {
+    // Nothing here ever woke, so the teardown runs no hooks.
+    for (auto& o : finish())
+        if (o)
+            scene_.destroy(*o);
+}
+
+std::vector<Ref<SceneObject>> Scene::ConstructionScope::finish() {
     open_ = false;
     if (--scene_.constructionDepth_ > 0)
-        return;
+        return {};
     std::vector<Ref<SceneObject>> built = std::move(scene_.constructing_);
     scene_.constructing_.clear();
     // The whole tree is complete before the first awake runs.
     for (auto& o : built)
         if (o)
             o->constructing_ = false;
-    for (auto& o : built)
-        if (o)
-            scene_.refreshObject(*o);
-}
-
-void Scene::ConstructionScope::abandon() {
-    open_ = false;
-    if (--scene_.constructionDepth_ > 0)
-        return;
-    std::vector<Ref<SceneObject>> built = std::move(scene_.constructing_);
-    scene_.constructing_.clear();
-    // Nothing here ever woke, so the teardown runs no hooks.
-    for (auto& o : built)
-        if (o) {
-            o->constructing_ = false;
-            scene_.destroy(*o);
-        }
+    return built;
 }
 
 // Destruction ----------------------------------------------------------------------------------

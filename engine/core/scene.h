@@ -90,6 +90,8 @@ class Scene {
 
       private:
         void abandon();
+        /// Closes this scope; returns what the outermost one built, no longer waiting, or none.
+        std::vector<Ref<SceneObject>> finish();
 
         Scene& scene_;
         int uncaughtAtOpen_;

@@ -1,4 +1,5 @@
 #include "engine/assets/data_folder_lock.h"
+#include "tests/engine/assets/temp_dir.h"
 
 #include <unistd.h>
 
@@ -17,17 +18,8 @@ using Status = DataFolderLock::Status;
 
 class DataFolderLockTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "hr-lock-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed for " + pattern);
-        root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path root;
+    testing_files::TempDir temp{"hr-lock"};
+    const fs::path root = temp.path();
 };
 
 // Each lock opens the file on its own, so two in one process stand for two games.

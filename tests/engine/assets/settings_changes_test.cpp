@@ -12,6 +12,7 @@
 
 #include "engine/assets/settings_store.h"
 #include "tests/engine/assets/file_replacements.h"
+#include "tests/engine/assets/temp_dir.h"
 
 namespace {
 
@@ -22,21 +23,12 @@ using nlohmann::json;
 
 class SettingsChangesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "hr-settings-changes-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed for " + pattern);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     json fileContent() const {
         std::ifstream in(dir / "settings.json");
         return json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
     }
-    fs::path dir;
+    testing_files::TempDir temp{"hr-settings-changes"};
+    const fs::path dir = temp.path();
     std::ostringstream warnings;
 };
 

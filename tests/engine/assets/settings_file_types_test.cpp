@@ -20,31 +20,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/settings_store.h"
+#include "tests/engine/assets/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;
 
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "hr-settings-types-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed for " + pattern);
-        path_ = pattern;
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using testing_files::TempDir;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -159,7 +142,7 @@ TEST(SettingsFileTypesTest, OnlyARegularFileOfBoundedSizeIsRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder dir;
+        TempDir dir("hr-settings-types");
         const fs::path file = dir.path() / "settings.json";
         c.make(file);
 
@@ -185,7 +168,7 @@ TEST(SettingsFileTypesTest, OnlyARegularFileOfBoundedSizeIsRead) {
 }
 
 TEST(SettingsFileTypesTest, AFileRightAtTheLimitIsRead) {
-    ScratchFolder dir;
+    TempDir dir("hr-settings-types");
     const std::string body = R"({"gold": 7})";
     writeFile(dir.path() / "settings.json",
               body.substr(0, body.size() - 1) +
@@ -212,7 +195,7 @@ TEST(SettingsFileTypesTest, ALeftoverSpecialTempFileIsReplacedNotWrittenThrough)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder dir;
+        TempDir dir("hr-settings-types");
         const fs::path elsewhere = dir.path() / "keep.txt";
         writeFile(elsewhere, "untouched");
         c.make(dir.path() / "settings.json.tmp", elsewhere);

@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/json_reader.h"
+#include "tests/engine/assets/temp_dir.h"
 
 namespace {
 
@@ -31,28 +32,7 @@ namespace fs = std::filesystem;
 using engine::SettingsStore;
 using nlohmann::json;
 
-// A fresh folder per test, removed afterwards even if a test left it read-only.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "hr-settings-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed for " + pattern);
-        }
-        path_ = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using testing_files::TempDir;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
