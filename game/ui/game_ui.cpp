@@ -10,12 +10,15 @@
 #include "engine/kits/event_log.h"
 #include "engine/render/camera.h"
 #include "game/characters/player.h"
+#include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/user_model.h"
 #include "game/ui/guide.h"
 
 void GameUI::start() {
-    const std::string text = "Level " + std::to_string(UserModel::Instance().LevelId() + 1);
+    // Held at the 32-bit limit like the end panels, so a hand-edited profile cannot overflow it.
+    const std::string text =
+        "Level " + std::to_string(SaturatingAdd(UserModel::Instance().LevelId(), 1));
     if (LevelText)
         LevelText->setText(text);
     if (auto* log = engine::EventLog::of(engine()))

@@ -70,7 +70,7 @@ TEST_F(HudStartTest, WritesTheOneBasedLevelAndReportsIt) {
     const struct {
         int stored;
         const char* shown;
-    } cases[] = {{0, "Level 1"}, {9, "Level 10"}};
+    } cases[] = {{0, "Level 1"}, {9, "Level 10"}, {2147483647, "Level 2147483647"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         UserModel::Instance().SetLevelId(c.stored);
