@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/kits/animation/animator.h"
 #include "engine/kits/event_log.h"
+#include "engine/kits/rope/rope_fixed_updater.h"
 #include "engine/ui/text.h"
 #include "game/course/level.h"
 #include "game/flow/common.h"
@@ -36,8 +37,18 @@ void Player::OnStart() {
         virtualCamera->lens.fieldOfView *=
             FieldOfViewFactor(engine().screenWidth(), engine().screenHeight());
 
-    // The rope kit's fixed-step updater is switched on here on the next frame once the engine
-    // has a rope kit; until then no runner carries one.
+    // Ropes the runner carries (the TV's cord) are stepped from the next frame on, by the
+    // updater on the runner or the nearest object above it that has one.
+    engine::Ref<Player> self(this);
+    TimingExtensions::Delay(*this, 0.0f, [self] {
+        if (!self)
+            return;
+        for (engine::Node* n = &self->node(); n; n = n->parent())
+            if (auto* updater = n->sceneObject().getComponent<engine::RopeFixedUpdater>()) {
+                updater->setEnabled(true);
+                return;
+            }
+    });
 }
 
 float Player::FieldOfViewFactor(int width, int height) {

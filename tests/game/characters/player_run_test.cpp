@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/math.h"
+#include "engine/kits/rope/rope_fixed_updater.h"
 #include "tests/game/characters/player_fixture.h"
 
 namespace {
@@ -69,6 +70,23 @@ TEST_F(PlayerTest, ARunnerWithoutACoursePathStaysWhereItIs) {
     startRun(p);
     steps(10);
     expectNear(p.node().position(), {1, 0, 5});
+}
+
+TEST_F(PlayerTest, TheRopeUpdaterNearestAboveTheRunnerIsSwitchedOnTheNextFrame) {
+    // Off on the runner's parent and on the object above it: only the nearer one turns on.
+    engine::SceneObject& outer = scene().createObject("Outer");
+    auto& far = outer.addComponent<engine::RopeFixedUpdater>();
+    far.setEnabled(false);
+    engine::SceneObject& carrier = scene().createObject("Carrier", &outer.node());
+    auto& near = carrier.addComponent<engine::RopeFixedUpdater>();
+    near.setEnabled(false);
+    Player& p = addPlayer();
+    p.node().setParent(&carrier.node());
+    frames(1);
+    EXPECT_FALSE(near.enabled()) << "not in the frame the runner starts";
+    frames(1);
+    EXPECT_TRUE(near.enabled());
+    EXPECT_FALSE(far.enabled());
 }
 
 }  // namespace
