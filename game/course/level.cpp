@@ -63,6 +63,10 @@ void Level::start() {
 }
 
 void Level::update() {
+    // Doors hidden in this frame rise on the next, whichever of the runner and the level
+    // updates first.
+    if (hiddenOnFrame_ == engine().time().frameCount())
+        return;
     for (const auto& door : doors)
         if (door && door->sceneObject().activeSelf())
             return;
@@ -115,4 +119,5 @@ void Level::HideDoor() {
         if (door)
             door->sceneObject().setActive(false);
     displayDoorIndex = std::max(0, displayDoorIndex - 1);
+    hiddenOnFrame_ = engine().time().frameCount();
 }

@@ -52,6 +52,8 @@ class Level : public engine::Component {
     std::int32_t GenNoYellowDoorCountCur = 0;
     std::vector<engine::Ref<Door>> doors;
     std::int32_t displayDoorIndex = 0;
+    /// The frame of the last HideDoor; -1 before any.
+    std::int64_t hiddenOnFrame_ = -1;
     engine::Ref<Player> player;
     /// The buyers at the stand, for the auction.
     std::vector<engine::Ref<Buyyer>> buyyers;

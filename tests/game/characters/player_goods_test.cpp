@@ -130,27 +130,40 @@ TEST_F(PlayerTest, ThePickUpTipShowsTheChangeOfValue) {
     }
 }
 
-TEST_F(PlayerTest, TheDropKeyDestroysTheGoodsAndOffersTheDoorAgain) {
-    Level& level = addLevel(2);
-    Player& p = addPlayer();
-    auto& script = input().addSource(std::make_unique<engine::ScriptedInputSource>());
-    frames(2);
-    ASSERT_EQ(activeDoors(level), std::vector<int>{0});
-    // The runner passes door 0: it goes, and door 1 rises.
-    level.sceneObject().getComponentsInChildren<Door>(true)[0]->sceneObject().setActive(false);
-    frames(1);
-    ASSERT_EQ(activeDoors(level), std::vector<int>{1});
-    engine::Ref<BarterGoods> goods(giveGoods(p, 2, 30));
+// Whichever of the runner and the level updates first, a dropped item's door rises again on the
+// frame after the drop, not in it.
+class DropKeyTest : public PlayerTest {
+  protected:
+    void dropAndWatchTheDoor(bool runnerFirst) {
+        Player* runner = runnerFirst ? &addPlayer() : nullptr;
+        Level& level = addLevel(2);
+        Player& p = runner ? *runner : addPlayer();
+        auto& script = input().addSource(std::make_unique<engine::ScriptedInputSource>());
+        frames(2);
+        ASSERT_EQ(activeDoors(level), std::vector<int>{0});
+        // The runner passes door 0: it goes, and door 1 rises.
+        level.sceneObject().getComponentsInChildren<Door>(true)[0]->sceneObject().setActive(false);
+        frames(1);
+        ASSERT_EQ(activeDoors(level), std::vector<int>{1});
+        engine::Ref<BarterGoods> goods(giveGoods(p, 2, 30));
 
-    script.tapKey(engine.time().frameCount() + 1, engine::Key::A);
-    frames(1);
-    EXPECT_FALSE(goods);
-    EXPECT_EQ(p.GetBarterGoodsInHand(), nullptr);
-    EXPECT_FLOAT_EQ(blendOf(p), 0.0f);
-    // The level updates before the runner here, so it sees the hidden doors a frame later.
-    EXPECT_TRUE(activeDoors(level).empty()) << "every door is hidden";
-    frames(1);
-    EXPECT_EQ(activeDoors(level), std::vector<int>{1}) << "the same door rises again";
+        script.tapKey(engine.time().frameCount() + 1, engine::Key::A);
+        frames(1);
+        EXPECT_FALSE(goods);
+        EXPECT_EQ(p.GetBarterGoodsInHand(), nullptr);
+        EXPECT_FLOAT_EQ(blendOf(p), 0.0f);
+        EXPECT_TRUE(activeDoors(level).empty()) << "every door is hidden";
+        frames(1);
+        EXPECT_EQ(activeDoors(level), std::vector<int>{1}) << "the same door rises again";
+    }
+};
+
+TEST_F(DropKeyTest, DestroysTheGoodsAndOffersTheDoorAgainWhenTheLevelUpdatesFirst) {
+    dropAndWatchTheDoor(false);
+}
+
+TEST_F(DropKeyTest, DestroysTheGoodsAndOffersTheDoorAgainWhenTheRunnerUpdatesFirst) {
+    dropAndWatchTheDoor(true);
 }
 
 TEST_F(PlayerTest, TheDropKeyWithEmptyHandsDoesNothing) {
