@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/settings_store.h"
+#include "tests/address_sanitizer.h"
 #include "tests/engine/assets/temp_dir.h"
 
 namespace {
@@ -28,12 +29,7 @@ namespace fs = std::filesystem;
 using engine::SettingsStore;
 
 using testing_files::TempDir;
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
-}
+using testing_files::writeFile;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
@@ -42,18 +38,6 @@ std::vector<std::string> lines(const std::string& text) {
         result.push_back(line);
     return result;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // Runs `body` in a child process and returns what it returned, so a file operation that blocks
 // or reads without end fails this test (the child is stopped by an alarm or a memory limit)
@@ -68,7 +52,7 @@ std::optional<std::string> runInChild(const std::function<std::string()>& body) 
     if (pid == 0) {
         ::close(out[0]);
         ::alarm(30);
-        if (!kSanitized) {
+        if (!kAddressSanitizer) {
             // The sanitizers reserve far more address space than this up front.
             const rlimit memory{1u << 30, 1u << 30};
             ::setrlimit(RLIMIT_AS, &memory);

@@ -33,12 +33,7 @@ using engine::SettingsStore;
 using nlohmann::json;
 
 using testing_files::TempDir;
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
-}
+using testing_files::writeFile;
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -3,9 +3,12 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include <gtest/gtest.h>
 
 namespace testing_files {
 
@@ -33,5 +36,12 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+/// Replaces `path` with `bytes`; fails the test when that cannot be done.
+inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+}
 
 }  // namespace testing_files

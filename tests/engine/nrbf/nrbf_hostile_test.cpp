@@ -16,6 +16,7 @@
 #include "engine/assets/nrbf/nrbf_writer.h"
 #include "every_record_stream.h"
 #include "nrbf_test_util.h"
+#include "tests/address_sanitizer.h"
 
 namespace engine {
 namespace {
@@ -85,18 +86,6 @@ std::vector<std::uint8_t> nestedWideClasses() {
     w.messageEnd();
     return w.take();
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 /// Lets this process map only `headroom` bytes more than it has mapped now.
 void limitAddressSpace(std::size_t headroom) {
