@@ -4,6 +4,22 @@
 
 namespace engine {
 
+namespace {
+
+/// Uniform in [0, span) from whole 64-bit draws. The library's distributions map draws to ranges
+/// each in its own way, so a seed would mean other doors under libc++ than under libstdc++;
+/// this mapping is the same everywhere. Draws below 2^64 mod span are thrown back, which leaves
+/// a whole number of copies of [0, span) and so no value is favoured.
+std::uint64_t drawBelow(std::mt19937_64& generator, std::uint64_t span) {
+    const std::uint64_t rejectBelow = (0 - span) % span;
+    std::uint64_t draw = generator();
+    while (draw < rejectBelow)
+        draw = generator();
+    return draw % span;
+}
+
+}  // namespace
+
 void Random::seed(std::uint64_t seed) {
     generator_.seed(seed);
     ints_.clear();
@@ -21,9 +37,8 @@ int Random::range(int lo, int hiExclusive) {
     // 64-bit span so that the full int range does not overflow.
     const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hiExclusive) -
                                                           static_cast<std::int64_t>(lo));
-    std::uniform_int_distribution<std::uint64_t> dist(0, span - 1);
     return static_cast<int>(static_cast<std::int64_t>(lo) +
-                            static_cast<std::int64_t>(dist(generator_)));
+                            static_cast<std::int64_t>(drawBelow(generator_, span)));
 }
 
 float Random::range(float lo, float hi) {
@@ -35,9 +50,8 @@ float Random::range(float lo, float hi) {
         return std::clamp(v, lo, hi);
     }
     // Draw an integer on a fine grid that includes both ends, so hi itself can come out.
-    constexpr std::uint32_t kSteps = 1u << 24;
-    std::uniform_int_distribution<std::uint32_t> dist(0, kSteps);
-    const double t = static_cast<double>(dist(generator_)) / kSteps;
+    constexpr std::uint64_t kSteps = 1u << 24;
+    const double t = static_cast<double>(drawBelow(generator_, kSteps + 1)) / kSteps;
     return static_cast<float>(lo + (static_cast<double>(hi) - lo) * t);
 }
 

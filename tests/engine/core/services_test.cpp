@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "probe.h"
@@ -56,6 +57,22 @@ TEST(RandomTest, SameSeedSameDrawsAndQueuedDrawsComeFirstClamped) {
     EXPECT_EQ(a.value(), 0.25f);
     EXPECT_EQ(a.range(1.0f, 2.0f), 2.0f);
     EXPECT_FALSE(a.hasQueuedDraws());
+}
+
+// A seed must mean the same doors under every standard library (the browser build uses
+// libc++), so the mapping from the generator's draws to ranges is pinned here.
+TEST(RandomTest, ASeedGivesTheseDrawsOnEveryLibrary) {
+    Random r(1);
+    std::vector<int> dice;
+    for (int i = 0; i < 8; ++i)
+        dice.push_back(r.range(0, 6));
+    EXPECT_THAT(dice, ::testing::ElementsAre(2, 0, 0, 0, 0, 3, 2, 3));
+    EXPECT_EQ(r.range(INT32_MIN, INT32_MAX), 1993728435);
+    EXPECT_EQ(r.range(INT32_MIN, INT32_MAX), 820183916);
+    EXPECT_EQ(r.range(INT32_MIN, INT32_MAX), -790276467);
+    EXPECT_FLOAT_EQ(r.value(), 0.973557055f);
+    EXPECT_FLOAT_EQ(r.value(), 0.969731092f);
+    EXPECT_FLOAT_EQ(r.value(), 0.470911145f);
 }
 
 TEST(EventTest, SubscriptionsEndWithTheirTokenAndMayChangeDuringAFire) {
