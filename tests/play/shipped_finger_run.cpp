@@ -1,0 +1,82 @@
+#include "tests/play/shipped_finger_run.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "game/course/barter_goods.h"
+
+namespace play {
+
+namespace {
+
+/// Screen height of the steering finger; only its sideways movement steers.
+constexpr float kFingerY = 300.0f;
+/// Fastest drag, in pixels per frame, about what a thumb manages.
+constexpr float kMaxDragPerFrame = 40.0f;
+
+}  // namespace
+
+ShippedFingerRun::ShippedFingerRun(std::uint64_t seed)
+    : events(dir.path() / "events.jsonl"),
+      session({.seed = seed,
+               .dataDir = dir.path(),
+               .eventsFile = events,
+               .contentDir = std::filesystem::path(HR_SOURCE_DIR) / "content"}) {
+    script = &session.addSource(std::make_unique<engine::ScriptedInputSource>());
+    session.load();
+}
+
+float ShippedFingerRun::modelX() {
+    return player().ModelTf()->localPosition().x;
+}
+
+float ShippedFingerRun::offsetFromPath(const engine::Vec3& point) {
+    const engine::Node& path = player().node();
+    return glm::dot(point - path.position(), path.right());
+}
+
+int ShippedFingerRun::goodsInHand() {
+    const BarterGoods* g = player().GetBarterGoodsInHand();
+    return g ? g->goodsCfg.id : 0;
+}
+
+void ShippedFingerRun::touch() {
+    script->fingerDown(session.engine.time().frameCount() + 1, 0, {fingerX_, kFingerY});
+    session.frames(1);
+}
+
+void ShippedFingerRun::lift() {
+    script->fingerUp(session.engine.time().frameCount() + 1, 0);
+    session.frames(1);
+}
+
+bool ShippedFingerRun::runUntil(const std::function<bool()>& done, int maxFrames) {
+    return session.runUntil(done, maxFrames);
+}
+
+bool ShippedFingerRun::steerInto(engine::Node& target, const std::function<bool()>& done,
+                                 int maxFrames) {
+    const engine::Ref<engine::Node> aim(target);
+    for (int i = 0; i < maxFrames; ++i) {
+        if (aim)
+            dragToward(offsetFromPath(aim->position()));
+        else
+            session.frames(1);
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+void ShippedFingerRun::dragToward(float x) {
+    const float wanted = (x - modelX()) / player().touchSensitivity;
+    fingerX_ += std::clamp(wanted, -kMaxDragPerFrame, kMaxDragPerFrame);
+    script->moveFinger(session.engine.time().frameCount() + 1, 0, {fingerX_, kFingerY});
+    session.frames(1);
+}
+
+}  // namespace play
