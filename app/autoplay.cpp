@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
+#include "engine/input/touch_space.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "game/characters/player.h"
@@ -22,7 +23,7 @@ namespace app {
 namespace {
 
 constexpr int kFingerId = 0;
-/// Closer than this (pixels) the finger is where it should be.
+/// Closer than this (reference units) the finger is where it should be.
 constexpr float kSteerSlack = 0.5f;
 /// A doorway this far behind the runner (units) is passed even if its trigger is still on.
 constexpr float kBehindRunner = 1.0f;
@@ -194,8 +195,8 @@ void Autoplay::steer(engine::Input& input, double time) {
     if (target && model && player->touchSensitivity > 0.0f) {
         const float wanted = (*target - model->localPosition().x) / player->touchSensitivity;
         const float step = std::clamp(wanted, -kMaxDragPerFrame, kMaxDragPerFrame);
-        const float width = static_cast<float>(engine_.screenWidth());
-        const float x = std::clamp(finger_.x + step, 0.0f, width);
+        // The reference width, not the screen's: pixels would make the run depend on the screen.
+        const float x = std::clamp(finger_.x + step, 0.0f, engine::TouchSpace::kReferenceWidth);
         // At the edge of the screen a person lifts the finger and puts it down again further in.
         if (std::abs(x - finger_.x) + kSteerSlack < std::abs(step)) {
             lift(input);
@@ -208,8 +209,8 @@ void Autoplay::steer(engine::Input& input, double time) {
 }
 
 void Autoplay::touch(engine::Input& input) {
-    finger_ = {static_cast<float>(engine_.screenWidth()) * 0.5f,
-               static_cast<float>(engine_.screenHeight()) * kFingerHeightShare};
+    finger_ = {engine::TouchSpace::kReferenceWidth * 0.5f,
+               engine::TouchSpace::kReferenceHeight * kFingerHeightShare};
     input.pushFinger(kFingerId, finger_, true);
     touching_ = true;
 }

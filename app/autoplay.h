@@ -24,15 +24,17 @@ namespace app {
 /// start the run, drags toward the doorway its policy picks whenever a door stands ahead, touches
 /// again when the runner has been stopped, and presses the button of a panel once it shows. It
 /// reads the game as it is on screen and decides on game time only, so one seed and policy give
-/// the same run frame for frame.
+/// the same run frame for frame. Its finger is placed in reference units (engine::TouchSpace) on
+/// a portrait phone's layout whatever the screen, so the run is also the same on every screen
+/// size.
 class Autoplay : public engine::InputSource {
   public:
-    /// Fastest drag, in pixels per frame.
+    /// Fastest drag, in reference units per frame.
     static constexpr float kMaxDragPerFrame = 40.0f;
     /// Seconds between something showing (a new scene, a stopped runner, a panel button) and
     /// acting on it.
     static constexpr double kReactionSeconds = 0.5;
-    /// The finger's height on the screen, as a share of the screen height.
+    /// The finger's height, as a share of the reference layout's height.
     static constexpr float kFingerHeightShare = 0.3f;
 
     Autoplay(engine::Engine& engine, AutoplayPolicy policy);

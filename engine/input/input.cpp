@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/input/touch_space.h"
+
 namespace engine {
 
 Input& Input::of(Engine& engine) {
@@ -11,8 +13,13 @@ Input& Input::of(Engine& engine) {
     return engine.addSystem(std::make_unique<Input>(engine));
 }
 
-void Input::pushFinger(int id, Vec2 screenPosition, bool down) {
-    pendingFingers_.push_back({id, screenPosition, down});
+void Input::pushFinger(int id, Vec2 position, bool down) {
+    pendingFingers_.push_back({id, position, down});
+}
+
+void Input::pushScreenFinger(int id, Vec2 screenPosition, bool down) {
+    const TouchSpace space(engine_.screenWidth(), engine_.screenHeight());
+    pushFinger(id, space.toUnits(screenPosition), down);
 }
 
 void Input::pushKey(Key key, bool down) {
@@ -69,7 +76,7 @@ void Input::applyKeys(InputFrame& frame) {
 void Input::applyFingers(float dt) {
     for (Finger& f : fingers_) {
         f.age += dt;
-        f.lastScreenPosition = f.screenPosition;
+        f.lastPosition = f.position;
         f.down = false;
     }
     const std::vector<FingerSample> samples = std::exchange(pendingFingers_, {});
@@ -80,18 +87,25 @@ void Input::applyFingers(float dt) {
                 continue;  // lifting a finger that never touched
             Finger added;
             added.id = s.id;
-            added.screenPosition = added.lastScreenPosition = added.startScreenPosition =
-                s.position;
+            added.position = added.lastPosition = added.startPosition = s.position;
             added.down = true;
             fingers_.push_back(added);
             continue;
         }
-        f->screenPosition = s.position;
+        f->position = s.position;
         if (!s.down)
             f->up = true;
     }
-    for (Finger& f : fingers_)
+    // The pixels follow the units at this frame's screen size, so a window resized under a held
+    // finger moves only its pixels.
+    const TouchSpace space(engine_.screenWidth(), engine_.screenHeight());
+    for (Finger& f : fingers_) {
+        f.delta = f.position - f.lastPosition;
+        f.screenPosition = space.toPixels(f.position);
+        f.lastScreenPosition = space.toPixels(f.lastPosition);
+        f.startScreenPosition = space.toPixels(f.startPosition);
         f.screenDelta = f.screenPosition - f.lastScreenPosition;
+    }
 }
 
 void Input::raiseFingerEvents(InputFrame& frame) {
@@ -99,14 +113,14 @@ void Input::raiseFingerEvents(InputFrame& frame) {
     for (std::size_t i = 0; i < fingers_.size(); ++i) {
         const Finger& f = fingers_[i];
         if (f.down) {
-            frame.fingers.push_back({f.id, f.startScreenPosition, true});
-            if (f.screenPosition != f.startScreenPosition)
-                frame.fingers.push_back({f.id, f.screenPosition, true});
-        } else if (f.screenDelta != Vec2(0, 0) && !f.up) {
-            frame.fingers.push_back({f.id, f.screenPosition, true});
+            frame.fingers.push_back({f.id, f.startPosition, true});
+            if (f.position != f.startPosition)
+                frame.fingers.push_back({f.id, f.position, true});
+        } else if (f.delta != Vec2(0, 0) && !f.up) {
+            frame.fingers.push_back({f.id, f.position, true});
         }
         if (f.up)
-            frame.fingers.push_back({f.id, f.screenPosition, false});
+            frame.fingers.push_back({f.id, f.position, false});
 
         if (f.down)
             onFingerDown.invoke(fingers_[i]);

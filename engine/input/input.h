@@ -24,7 +24,8 @@ namespace engine {
 /// Per finger and frame the events come in this order: down (the frame it touches), update
 /// (every frame while it touches, the down frame included, with the movement since the previous
 /// report), up (the frame it is lifted). A finger that touches and lifts within one frame gets
-/// down and up only. Fingers are handled in the order they went down.
+/// down and up only. Fingers are handled in the order they went down. Fingers are measured in
+/// reference units (TouchSpace), with their screen pixels beside them (Finger).
 class Input : public EngineSystem {
   public:
     explicit Input(Engine& engine) : engine_(engine) {}
@@ -40,7 +41,8 @@ class Input : public EngineSystem {
     Event<const Finger&> onFingerUpdate;
     /// A finger left the screen (step 4).
     Event<const Finger&> onFingerUp;
-    /// After the finger events of every frame: the frame's input, as samples that replay it.
+    /// After the finger events of every frame: the frame's input, as samples that replay it
+    /// (finger positions in reference units).
     Event<const InputFrame&> onFrame;
 
     /// Adds a source; sources feed in the order added, every frame.
@@ -51,10 +53,15 @@ class Input : public EngineSystem {
         return ref;
     }
 
-    /// Reports a finger at `screenPosition` (pixels, origin bottom-left): touching (`down`) or
-    /// lifted there. May be called at any time; it takes effect at the next input step. The
-    /// first touching report of an id puts a finger down; later ones move it.
-    void pushFinger(int id, Vec2 screenPosition, bool down);
+    /// Reports a finger at `position` in reference units (TouchSpace; origin bottom-left):
+    /// touching (`down`) or lifted there. May be called at any time; it takes effect at the next
+    /// input step. The first touching report of an id puts a finger down; later ones move it.
+    /// Replays and built-in players report this way, so their fingers are the same to the unit
+    /// on every screen.
+    void pushFinger(int id, Vec2 position, bool down);
+    /// As pushFinger, at `screenPosition` in pixels of the screen as it is now (a window's
+    /// mouse and touches); kept as the reference units they are at this screen size.
+    void pushScreenFinger(int id, Vec2 screenPosition, bool down);
     /// Reports a key going down or up; takes effect at the next input step.
     void pushKey(Key key, bool down);
 

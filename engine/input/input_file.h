@@ -32,14 +32,21 @@ class InputFileError : public std::runtime_error {
 //
 // "frame" (required): the engine frame the line belongs to; the first tick is frame 1.
 // "fingers": samples in the order they happened: a touching sample (down true, the default)
-// puts finger `id` (a 32-bit integer) down at (x, y) in screen pixels (origin bottom-left;
-// finite, within a float's ±3.4e38) or moves it there; a sample with down false lifts it there.
-// A finger not named in a frame stays where it is.
+// puts finger `id` (a 32-bit integer) down at (x, y) or moves it there; a sample with down false
+// lifts it there. A finger not named in a frame stays where it is.
+// x and y (finite, within a float's ±3.4e38) are reference units (TouchSpace): the screen
+// scaled to 1080 units across, origin bottom-left. On a 1080-wide screen, the headless default
+// 1080 x 1920 included, a unit is a pixel, so files recorded there before the units were
+// named play exactly as before; whatever screen a file is recorded or played on, its fingers
+// move the game the same. (Files recorded earlier in a window of another width hold that
+// window's pixels: their steering plays as recorded, but taps land where the same numbers fall
+// on a 1080-wide screen.)
 // "keys": keys that went down in the frame; "keysUp": keys that came up (names as keyName
 // writes them). A key stays held until its "keysUp".
 //
-// A headless run at the fixed 1/60 s with the same file gets the same finger events and key
-// states frame for frame as the run that recorded it.
+// A headless run at the fixed 1/60 s with the same file gets the same finger events (in
+// reference units) and key states frame for frame as the run that recorded it, at any screen
+// size.
 
 /// One line of a replay file; throws InputFileError naming `file` and `line`.
 InputFrame parseInputLine(std::string_view text, const std::string& file, int line);

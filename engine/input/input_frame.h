@@ -8,8 +8,8 @@
 
 namespace engine {
 
-/// One reported state of a finger: where it is, and whether it touches the screen. A sample
-/// with `down` false lifts the finger at that point.
+/// One reported state of a finger: where it is (reference units, see TouchSpace), and whether it
+/// touches the screen. A sample with `down` false lifts the finger at that point.
 struct FingerSample {
     int id = 0;
     Vec2 position{0, 0};

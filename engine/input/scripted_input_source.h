@@ -17,6 +17,7 @@ namespace engine {
 ///     script.tapKey(40, Key::A);                         // down in frame 40, up in frame 41
 ///     script.fingerDown(ScriptedInputSource::When::seconds(2.0), 1, {100, 100});
 ///
+/// Points are reference units (TouchSpace), so a script plays the same on every screen size.
 /// Steps happen at a frame number, or in the first frame whose game time is at or after a time.
 /// Steps that fall due in the same frame run in the order they were added.
 class ScriptedInputSource : public InputSource {

@@ -136,19 +136,19 @@ bool Window::pollEvents(Input* input) {
                     break;
                 impl_->mouseDown = event.type == SDL_MOUSEBUTTONDOWN;
                 if (input)
-                    input->pushFinger(0,
-                                      impl_->toScreen(static_cast<float>(event.button.x),
-                                                      static_cast<float>(event.button.y)),
-                                      impl_->mouseDown);
+                    input->pushScreenFinger(0,
+                                            impl_->toScreen(static_cast<float>(event.button.x),
+                                                            static_cast<float>(event.button.y)),
+                                            impl_->mouseDown);
                 break;
             case SDL_MOUSEMOTION:
                 if (event.motion.which == SDL_TOUCH_MOUSEID || !impl_->mouseDown)
                     break;
                 if (input)
-                    input->pushFinger(0,
-                                      impl_->toScreen(static_cast<float>(event.motion.x),
-                                                      static_cast<float>(event.motion.y)),
-                                      true);
+                    input->pushScreenFinger(0,
+                                            impl_->toScreen(static_cast<float>(event.motion.x),
+                                                            static_cast<float>(event.motion.y)),
+                                            true);
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -156,8 +156,9 @@ bool Window::pollEvents(Input* input) {
                 if (input) {
                     // Finger ids are device-wide numbers; 1 and up keeps them clear of the mouse.
                     const int id = 1 + static_cast<int>(event.tfinger.fingerId & 0x3fffffff);
-                    input->pushFinger(id, impl_->touchToScreen(event.tfinger.x, event.tfinger.y),
-                                      event.type != SDL_FINGERUP);
+                    input->pushScreenFinger(id,
+                                            impl_->touchToScreen(event.tfinger.x, event.tfinger.y),
+                                            event.type != SDL_FINGERUP);
                 }
                 break;
             case SDL_KEYDOWN:

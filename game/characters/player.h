@@ -65,7 +65,8 @@ class Player : public Actor {
     engine::Ref<engine::VirtualCamera> virtualCamera;
     /// The finger that last went down or moved; empty after a finger up.
     std::optional<engine::Finger> steeringFinger;
-    /// Road units per pixel of horizontal finger movement.
+    /// Road units per unit of horizontal finger movement: per pixel of a 1080-wide phone, and
+    /// as far for the same share of the screen's width on any other (engine::TouchSpace).
     float touchSensitivity = 0.005f;
 
   private:

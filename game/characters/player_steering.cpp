@@ -67,8 +67,9 @@ void Player::OnFingerUpdate(const engine::Finger& finger) {
         engine::Node& model = *modelTf;
         const engine::Vec3 local = model.localPosition();
         const float halfWidth = roadWidth * 0.5f;
+        // In reference units, not pixels: the same swipe moves the runner as far on every screen.
         const float x =
-            std::clamp(local.x + finger.screenDelta.x * touchSensitivity, -halfWidth, halfWidth);
+            std::clamp(local.x + finger.delta.x * touchSensitivity, -halfWidth, halfWidth);
         const engine::Vec3 step = engine::Vec3(x, local.y, local.z) - local;
         const engine::Vec3 worldStep = model.parent() ? model.parent()->rotation() * step : step;
         const float length = glm::length(worldStep);

@@ -95,4 +95,24 @@ TEST_F(AutoplayExecutableTest, StopsAfterTheLevelsAskedFor) {
     EXPECT_EQ(count(r, "level_started"), 2) << "the run stops before a third level starts";
 }
 
+TEST_F(AutoplayExecutableTest, TheSameSeedPlaysTheSameOnEveryScreenSize) {
+    // Headless at a given size sets the screen without drawing it: the size alone must change
+    // nothing, from the level reports on stdout to every event.
+    for (const char* seed : {"1", "2"}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const std::string args = std::string("--levels 2 --seed ") + seed;
+        fs::remove_all(dir / "D");
+        const AutoplayRun reference = run(args);
+        ASSERT_EQ(reference.exitCode, 0) << reference.err;
+        for (const char* screen : {"540x960", "360x640", "960x540"}) {
+            SCOPED_TRACE(screen);
+            fs::remove_all(dir / "D");
+            const AutoplayRun r = run(args + " --screen " + screen);
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.out, reference.out);
+            EXPECT_EQ(r.events, reference.events);
+        }
+    }
+}
+
 }  // namespace

@@ -47,9 +47,9 @@ std::vector<std::string> observe(Engine& engine, int frames) {
         return [&out, &engine, kind](const Finger& f) {
             std::ostringstream s;
             s << engine.time().frameCount() << ' ' << kind << " id=" << f.id
-              << " pos=" << f.screenPosition.x << ',' << f.screenPosition.y
-              << " start=" << f.startScreenPosition.x << ',' << f.startScreenPosition.y
-              << " delta=" << f.screenDelta.x << ',' << f.screenDelta.y << " age=" << f.age;
+              << " pos=" << f.position.x << ',' << f.position.y << " start=" << f.startPosition.x
+              << ',' << f.startPosition.y << " delta=" << f.delta.x << ',' << f.delta.y
+              << " px=" << f.screenPosition.x << ',' << f.screenPosition.y << " age=" << f.age;
             out.push_back(s.str());
         };
     };
@@ -112,7 +112,7 @@ TEST(InputReplayTest, HandWrittenFileInTheDocumentedFormat) {
     int downs = 0, ups = 0;
     Subscription d = input.onFingerDown.subscribe([&](const Finger&) { ++downs; });
     Subscription u =
-        input.onFingerUpdate.subscribe([&](const Finger& f) { deltas.push_back(f.screenDelta.x); });
+        input.onFingerUpdate.subscribe([&](const Finger& f) { deltas.push_back(f.delta.x); });
     Subscription p = input.onFingerUp.subscribe([&](const Finger&) { ++ups; });
     std::vector<bool> aDown;
     for (int i = 0; i < 6; ++i) {

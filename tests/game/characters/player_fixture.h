@@ -183,10 +183,10 @@ class PlayerTest : public ::testing::Test {
         return o;
     }
 
-    /// A finger report with this horizontal movement since the last one.
+    /// A finger report with this horizontal movement (reference units) since the last one.
     static engine::Finger fingerMoved(float dx) {
         engine::Finger f;
-        f.screenDelta = {dx, 0};
+        f.delta = {dx, 0};
         return f;
     }
     /// Starts the run as the first touch does (and leaves the finger recorded for steering).

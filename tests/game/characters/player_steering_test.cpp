@@ -2,7 +2,9 @@
 // obstacles, the lean of the model, the camera's move to the running view and its field of view.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/input/scripted_input_source.h"
 #include "game/flow/game_state.h"
@@ -116,8 +118,8 @@ TEST_F(PlayerTest, ADragMovesTheModelWithinTheRoadAndSetsTheLean) {
         float x;
         float rotateY;
     } cases[] = {
-        {"100 px right", 0.0f, 100.0f, 0.5f, 30.0f},
-        {"100 px left", 0.0f, -100.0f, -0.5f, -30.0f},
+        {"100 units right", 0.0f, 100.0f, 0.5f, 30.0f},
+        {"100 units left", 0.0f, -100.0f, -0.5f, -30.0f},
         {"past the right edge", 2.8f, 200.0f, 3.0f, 30.0f},
         {"further out at the right edge", 3.0f, 50.0f, 3.0f, 0.0f},
         {"further out at the left edge", -3.0f, -50.0f, -3.0f, 0.0f},
@@ -229,7 +231,7 @@ TEST_F(PlayerTest, ScriptedFingersSteerThroughTheEngineUntilDisabled) {
     Player& p = addPlayer();
     auto& script = input().addSource(std::make_unique<engine::ScriptedInputSource>());
     script.fingerDown(2, 0, {540, 300});
-    script.moveFinger(3, 0, {740, 300}, 4);  // 200 px over four frames
+    script.moveFinger(3, 0, {740, 300}, 4);  // 200 units over four frames
     frames(8);
     EXPECT_NEAR(p.ModelTf()->localPosition().x, 1.0f, 1e-4f);
 
@@ -237,6 +239,49 @@ TEST_F(PlayerTest, ScriptedFingersSteerThroughTheEngineUntilDisabled) {
     script.moveFinger(10, 0, {540, 300}, 2);
     frames(4);
     EXPECT_NEAR(p.ModelTf()->localPosition().x, 1.0f, 1e-4f) << "a disabled runner hears nothing";
+}
+
+TEST_F(PlayerTest, TheSameSwipeSteersAsFarOnEveryScreen) {
+    // 200 units to the right: a fifth and a bit of the width on every screen. A script (or a
+    // replay, or the built-in player) moves in units: bit for bit the same everywhere. A window
+    // reports pixels: the same share of its width, up to the rounding of the pixels.
+    const struct {
+        int width;
+        int height;
+    } screens[] = {{1080, 1920}, {540, 960}, {360, 640}, {960, 540}, {1440, 3120}};
+    std::optional<float> scriptedAt1080;
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(testing::Message() << screen.width << " x " << screen.height);
+        engine.setScreenSize(screen.width, screen.height);
+        Player& p = addPlayer();
+        auto& script = input().addSource(std::make_unique<engine::ScriptedInputSource>());
+        const std::int64_t start = engine.time().frameCount() + 2;
+        script.drag(start, 0, {540, 300}, {740, 300}, 4);
+        frames(8);
+        const float scripted = p.ModelTf()->localPosition().x;
+        EXPECT_NEAR(scripted, 1.0f, 1e-4f);
+        if (!scriptedAt1080)
+            scriptedAt1080 = scripted;
+        EXPECT_EQ(scripted, *scriptedAt1080) << "a script gives the same steps on every screen";
+
+        // The same swipe reported by a window: from the middle to 740 / 1080 of the width.
+        const auto pixelsAt = [&](float xShare) {
+            return engine::Vec2(xShare * static_cast<float>(screen.width),
+                                0.15f * static_cast<float>(screen.height));
+        };
+        p.ModelTf()->setLocalPosition({0, 0, 0});
+        input().pushScreenFinger(5, pixelsAt(0.5f), true);
+        frames(1);
+        for (int i = 1; i <= 4; ++i) {
+            input().pushScreenFinger(
+                5, pixelsAt((540.0f + 50.0f * static_cast<float>(i)) / 1080.0f), true);
+            frames(1);
+        }
+        input().pushScreenFinger(5, pixelsAt(740.0f / 1080.0f), false);
+        frames(1);
+        EXPECT_NEAR(p.ModelTf()->localPosition().x, 1.0f, 1e-4f) << "a window's swipe";
+        scene().destroyImmediate(p.sceneObject());
+    }
 }
 
 }  // namespace
