@@ -75,6 +75,8 @@ void registerCameraRig(ComponentRegistry& r) {
     r.addRecord<LookAtAim>("LookAtAim", [](FieldTable<LookAtAim>& f) {
         f.field("trackedObjectOffset", &LookAtAim::trackedObjectOffset);
         f.field("damping", &LookAtAim::damping);
+        f.field("deadZoneWidth", &LookAtAim::deadZoneWidth);
+        f.field("softZoneWidth", &LookAtAim::softZoneWidth);
     });
     r.add<VirtualCamera>("VirtualCamera", [](FieldTable<VirtualCamera>& f) {
         f.field("priority", &VirtualCamera::priority);

@@ -170,14 +170,25 @@ def gantry(i, d, course, mat):
                          piece("Pillar Right", [4.6, 2.1, 0], [0.6, 5, 0.6])]}
 
 def finish_line(d, course):
-    """The gate across the road that ends the run, under a banner the runner sees coming. Its
-    trigger is the finish wall: the runner stops there and walks on to the auction stand."""
+    """The finish wall across the road: its trigger stops the run and the runner walks on to the
+    auction stand. The banner stands behind the stand (see finish_arch)."""
     pos, h = course.beside(d, 0)
-    piece = lambda name, p, sc, mat: {"name": name, "position": p, "scale": sc, "components": [
-        {"MeshFilter": {"mesh": "Primitives/Cube"}}, {"MeshRenderer": {"material": mat}}]}
     return {"name": "Finish Line", "tag": "Wall", "position": pos, "rotation": rot(h),
             "components": [{"BoxCollider": {"isTrigger": True, "center": [0, 1.5, 0],
-                                            "size": [ROAD_WIDTH + 1, 3, 1]}}],
+                                            "size": [ROAD_WIDTH + 1, 3, 1]}}]}
+
+# The finish banner's arch, in the frame of the finish line. The win camera ends up 4.4 m behind
+# the line at the banner's height, looking past the winner's spot at the stand: an arch over the
+# line would fill its view from too near for a portrait screen to take in. Behind the buyers,
+# on the line that view runs along, the runner sees it coming all along the last straight and
+# the win camera frames it whole over the winner's head.
+ARCH_X = -2.0
+ARCH_Z = 13.0
+
+def finish_arch():
+    piece = lambda name, p, sc, mat: {"name": name, "position": p, "scale": sc, "components": [
+        {"MeshFilter": {"mesh": "Primitives/Cube"}}, {"MeshRenderer": {"material": mat}}]}
+    return {"name": "Finish Arch", "position": [ARCH_X, 0, ARCH_Z],
             "children": [piece("Post Left", [-HALF_ROAD - 0.4, 2, 0], [0.4, 4, 0.4], "Mats/Block Sand"),
                          piece("Post Right", [HALF_ROAD + 0.4, 2, 0], [0.4, 4, 0.4], "Mats/Block Sand"),
                          piece("Banner", [0, 3.7, 0], [ROAD_WIDTH + 1.2, 0.9, 0.2], "Mats/Door Green"),
@@ -298,7 +309,8 @@ def finish_area(d, course):
     buyers = [buyer(i, x, STAND_Z + 2.2, BUYER_MATS[i]) for i, x in enumerate([-1.3, 0.0, 1.3])]
     return {"name": "Finish", "tag": "Finish", "position": pos, "rotation": rot(h),
             "children": [hammer, stand, show,
-                         {"name": "PlayerPos", "position": [-1.2, 0, STAND_Z - 0.5]}] + buyers}
+                         {"name": "PlayerPos", "position": [-1.2, 0, STAND_Z - 0.5]}] + buyers
+                        + [finish_arch()]}
 
 SCENERY_MATS = ["Mats/Block Coral", "Mats/Block Teal", "Mats/Block Sand", "Mats/Block Lilac",
                 "Mats/Block Sky"]

@@ -1,6 +1,9 @@
 #include "engine/kits/camera_rig/virtual_camera.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <glm/trigonometric.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/kits/camera_rig/virtual_camera_registry.h"
@@ -15,6 +18,20 @@ float dampedShare(float seconds, float dt) {
         return 1.0f;
     constexpr float kLn100 = 4.6051702f;
     return 1.0f - std::exp(-kLn100 * dt / seconds);
+}
+
+/// The turn about the upright axis, from the view's middle, at which a point of `elevation`
+/// (radians) shows `share` of the screen's half-width off the middle, for a view whose half-width
+/// has the tangent `halfWidthTan` and which keeps the point at its middle height.
+float bearingAtShare(float share, float halfWidthTan, float elevation) {
+    const float k = share * halfWidthTan;
+    const float sine = k / std::sqrt(1.0f + k * k);
+    return std::asin(std::clamp(sine / std::cos(elevation), -1.0f, 1.0f));
+}
+
+float wrapRadians(float angle) {
+    constexpr float kTurn = 6.2831853f;
+    return std::remainder(angle, kTurn);
 }
 
 }  // namespace
@@ -65,13 +82,43 @@ void VirtualCamera::updateRig() {
     }
     if (Node* target = lookAt.get()) {
         const Vec3 toTarget = target->position() + aim.trackedObjectOffset - self.position();
-        if (glm::length(toTarget) > 1e-6f) {
-            const Quat goal = lookRotation(toTarget, kUp);
-            self.setRotation(
-                snap_ ? goal : slerpUnclamped(self.rotation(), goal, dampedShare(aim.damping, dt)));
-        }
+        if (glm::length(toTarget) > 1e-6f)
+            self.setRotation(aimRotation(toTarget, dampedShare(aim.damping, dt)));
     }
     snap_ = false;
+}
+
+Quat VirtualCamera::aimRotation(const Vec3& toAimed, float share) const {
+    const Quat centred = lookRotation(toAimed, kUp);
+    const float horizontal = std::hypot(toAimed.x, toAimed.z);
+    // Straight above or below there is no sideways to compose.
+    if (aim.deadZoneWidth <= 0.0f || horizontal < 1e-6f)
+        return snap_ ? centred : slerpUnclamped(node().rotation(), centred, share);
+
+    const Engine& e = engine();
+    const float aspect = e.screenHeight() > 0 ? static_cast<float>(e.screenWidth()) /
+                                                    static_cast<float>(e.screenHeight())
+                                              : 1.0f;
+    const float halfWidthTan = std::tan(glm::radians(lens.fieldOfView) * 0.5f) * aspect;
+    const float bearing = std::atan2(toAimed.x, toAimed.z);
+    const float elevation = std::atan2(toAimed.y, horizontal);
+    const float dead = bearingAtShare(aim.deadZoneWidth, halfWidthTan, elevation);
+    const float soft =
+        bearingAtShare(std::max(aim.softZoneWidth, aim.deadZoneWidth), halfWidthTan, elevation);
+
+    const Vec3 forward = node().forward();
+    float yaw = snap_ || std::hypot(forward.x, forward.z) < 1e-6f
+                    ? bearing
+                    : std::atan2(forward.x, forward.z);
+    const float drift = wrapRadians(bearing - yaw);
+    if (std::abs(drift) > dead)
+        yaw += wrapRadians(bearing - std::copysign(dead, drift) - yaw) * share;
+    // However fast the target swerves, it stays inside the soft zone.
+    const float off = std::clamp(wrapRadians(bearing - yaw), -soft, soft);
+    yaw = bearing - off;
+    const float pitch = std::atan2(std::sin(elevation), std::cos(off) * std::cos(elevation));
+    return lookRotation(
+        {std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)}, kUp);
 }
 
 }  // namespace engine

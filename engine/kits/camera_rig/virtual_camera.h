@@ -38,11 +38,20 @@ struct FollowBody {
 };
 
 /// How a virtual camera turns toward its look-at target.
+///
+/// With no dead zone the aim keeps the aimed point in the middle of the screen. With one, it
+/// composes: the camera stays upright, keeps the point at the middle height, and turns sideways
+/// only when the point leaves the dead zone (a band of the screen's width round the middle), just
+/// far enough to bring it back to the band's edge; it never lets the point out of the soft zone.
 struct LookAtAim {
     /// Aim at the target's position plus this (world metres).
     Vec3 trackedObjectOffset{0, 0, 0};
     /// Seconds to cover nearly all (99 %) of a turn; 0 = at once.
     float damping = 0.0f;
+    /// Shares of the screen's width, centred: where the aimed point may drift without the camera
+    /// turning, and the band it is held inside however fast it moves (at least the dead zone).
+    float deadZoneWidth = 0.0f;
+    float softZoneWidth = 0.0f;
 };
 
 /// A camera rig: a node that places itself by its `follow` target (the body) and turns toward
@@ -71,6 +80,9 @@ class VirtualCamera : public Component {
 
   private:
     Quat bindingRotation(const Node& target) const;
+    /// The rotation that keeps `aimed` in the dead zone (or the middle), from this frame's
+    /// position and the rotation of the last frame.
+    Quat aimRotation(const Vec3& aimed, float share) const;
 
     std::int64_t updatedFrame_ = -1;
     bool snap_ = true;

@@ -84,6 +84,45 @@ TEST_F(CameraRigTest, AimLooksAtTheTargetWithItsOffset) {
     EXPECT_GT(cameraObject.node().up().y, 0.0f) << "kept upright";
 }
 
+TEST_F(CameraRigTest, ComposedAimTurnsOnlyToKeepTheTargetInsideItsZones) {
+    // A portrait screen: the view is narrow, so the zones are narrow in angle too.
+    engine.setScreenSize(540, 960);
+    VirtualCamera& v = rig("Rig", 10);
+    v.node().setPosition({0, 5, -10});
+    v.lookAt = &runner.node();
+    v.aim.deadZoneWidth = 0.4f;
+    v.aim.softZoneWidth = 0.6f;
+    v.aim.damping = 0.4f;
+    runner.node().setPosition({0, 0, 0});
+    frame();
+    ASSERT_NEAR(camera.worldToViewportPoint({0, 0, 0}).x, 0.5f, 1e-4f) << "starts centred";
+
+    const struct {
+        const char* step;
+        float runnerX;
+        int frames;
+        float minX, maxX;
+    } steps[] = {
+        {"a step inside the dead zone turns nothing", 1.0f, 30, 0.5f, 0.7f},
+        {"a swerve past it is followed back to its edge", 4.0f, 120, 0.69f, 0.71f},
+        {"a jump far out is held at the soft zone's edge at once", -9.0f, 1, 0.19f, 0.21f},
+        {"and then eased back to the dead zone's edge", -9.0f, 120, 0.29f, 0.31f},
+    };
+    for (const auto& s : steps) {
+        const Quat before = v.node().rotation();
+        runner.node().setPosition({s.runnerX, 0, 0});
+        for (int i = 0; i < s.frames; ++i)
+            frame();
+        const Vec3 seen = camera.worldToViewportPoint({s.runnerX, 0, 0});
+        EXPECT_GE(seen.x, s.minX) << s.step;
+        EXPECT_LE(seen.x, s.maxX) << s.step;
+        EXPECT_NEAR(seen.y, 0.5f, 1e-3f) << s.step << ": always at the middle height";
+        EXPECT_NEAR(cameraObject.node().right().y, 0.0f, 1e-5f) << s.step << ": kept upright";
+        if (s.minX == 0.5f)
+            EXPECT_LT(angleBetween(v.node().rotation(), before), 0.01f) << s.step;
+    }
+}
+
 TEST_F(CameraRigTest, BrainCopiesThePoseAndLensOfTheHighestPriorityRig) {
     VirtualCamera& low = rig("Low", 5);
     VirtualCamera& high = rig("High", 20);
