@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/camera_draw_list.h"
 #include "engine/render/gl/effect_pass.h"
+#include "engine/render/gl/frustum.h"
 #include "engine/render/gl/gl_state.h"
 #include "engine/render/gl/gpu_mesh_cache.h"
 #include "engine/render/gl/mesh_pass.h"
@@ -58,6 +59,9 @@ struct RenderParts {
     SceneDrawables drawables;
     MaterialStateCache materials;
     CameraDrawList drawList;
+    /// The view's shadow casters that reach the cascade being drawn.
+    std::vector<MeshDraw> cascadeCasters;
+    std::vector<MeshBatch> cascadeCasterBatches;
     UiDrawList uiList;
 };
 
@@ -150,9 +154,17 @@ void RenderSystem::renderCamera(Camera& camera, unsigned framebuffer) {
                     lighting.direction, viewSliceCorners(camera, aspect, from, ends[at]),
                     p.drawList.shadowCasters());
                 from = ends[at];
+                // The near cascade is small; most casters of the view fall outside it.
+                const Frustum cascade(shadowViewProj);
+                p.cascadeCasters.clear();
+                p.cascadeCasterBatches.clear();
+                for (const MeshDraw& caster : p.drawList.shadowCasters())
+                    if (cascade.intersects(caster.worldBounds))
+                        p.cascadeCasters.push_back(caster);
+                appendDepthBatches(p.cascadeCasters, p.cascadeCasterBatches);
                 p.shadowMap.begin(framebuffer, i);
-                p.meshPass.drawDepth(p.drawList.shadowCasters(), p.drawList.shadowCasterBatches(),
-                                     shadowViewProj, p.meshes, p.state, stats_);
+                p.meshPass.drawDepth(p.cascadeCasters, p.cascadeCasterBatches, shadowViewProj,
+                                     p.meshes, p.state, stats_);
                 p.shadowMap.end();
                 lighting.shadowViewProj[at] = shadowViewProj;
                 // The map's width in metres: its projection scales x by 2 / width.

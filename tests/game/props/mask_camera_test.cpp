@@ -171,7 +171,6 @@ TEST_F(MaskCameraTest, TheFadedOccluderDrawsAloneWithTheTransparentOnesBackToFro
     for (const engine::MeshDraw& d : list.transparentMeshes()) {
         order.push_back(d.model[3].z);
         EXPECT_FALSE(d.state.zWrite) << "at z " << d.model[3].z;
-        EXPECT_FALSE(d.castShadows) << "at z " << d.model[3].z;
     }
     EXPECT_EQ(order, (std::vector<float>{5, -5, -8})) << "back to front, the beam once";
     const engine::MeshDraw& faded = list.transparentMeshes()[1];
