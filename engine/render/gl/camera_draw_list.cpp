@@ -66,6 +66,10 @@ void appendBatches(const std::vector<MeshDraw>& draws, std::vector<MeshBatch>& o
     cutBatches(draws, out, sameBatch);
 }
 
+void appendDepthBatches(const std::vector<MeshDraw>& draws, std::vector<MeshBatch>& out) {
+    cutBatches(draws, out, sameMesh);
+}
+
 const MaterialState& MaterialStateCache::get(const Material* material) {
     auto it = states_.find(material);
     if (it == states_.end())
@@ -156,7 +160,7 @@ void CameraDrawList::build(const SceneDrawables& drawables, const Camera& camera
     std::sort(casters_.begin(), casters_.end(), [](const MeshDraw& a, const MeshDraw& b) {
         return std::make_tuple(a.mesh.get(), a.subMesh) < std::make_tuple(b.mesh.get(), b.subMesh);
     });
-    cutBatches(casters_, casterBatches_, sameMesh);
+    appendDepthBatches(casters_, casterBatches_);
 
     // Lower queues first; inside a queue the furthest first, so nearer surfaces blend over.
     std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {

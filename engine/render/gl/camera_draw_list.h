@@ -40,6 +40,9 @@ struct MeshBatch {
 bool sameBatch(const MeshDraw& a, const MeshDraw& b);
 /// Cuts a sorted list into batches of neighbours that sameBatch joins.
 void appendBatches(const std::vector<MeshDraw>& draws, std::vector<MeshBatch>& out);
+/// Cuts a list into batches of neighbours with the same mesh and sub-mesh, all a depth-only
+/// draw needs.
+void appendDepthBatches(const std::vector<MeshDraw>& draws, std::vector<MeshBatch>& out);
 
 /// Reads each material once per frame, however many renderers share it.
 class MaterialStateCache {

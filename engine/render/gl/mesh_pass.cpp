@@ -99,12 +99,13 @@ void MeshPass::setViewUniforms(StandardProgram& p) {
         return;
     p.viewStamp = viewStamp_;
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
-    glUniformMatrix4fv(p.shadowViewProj, 1, GL_FALSE, glm::value_ptr(lighting_.shadowViewProj));
+    glUniformMatrix4fv(p.shadowViewProj, kShadowCascades, GL_FALSE,
+                       glm::value_ptr(lighting_.shadowViewProj[0]));
     glUniform3fv(p.lightDirection, 1, glm::value_ptr(lighting_.direction));
     glUniform3fv(p.lightColor, 1, glm::value_ptr(lighting_.color));
     glUniform3fv(p.ambient, 1, glm::value_ptr(lighting_.ambient));
     glUniform2f(p.shadowTexel, lighting_.shadowTexel, lighting_.shadowTexel);
-    glUniform1f(p.shadowNormalOffset, lighting_.shadowNormalOffset);
+    glUniform1fv(p.shadowNormalOffset, kShadowCascades, lighting_.shadowNormalOffset.data());
 }
 
 void MeshPass::uploadInstances(const std::vector<MeshDraw>& draws) {
@@ -123,7 +124,7 @@ void MeshPass::drawBatches(const std::vector<MeshDraw>& draws, std::span<const M
         return;
     // The shadow map stays on its unit for the whole view; unit 0 is the materials'.
     glActiveTexture(GL_TEXTURE0 + kShadowMapTextureUnit);
-    glBindTexture(GL_TEXTURE_2D, lighting_.shadowMap);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, lighting_.shadowMap);
     glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
     for (const MeshBatch& batch : batches) {
         const MeshDraw& first = draws[batch.first];

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/camera_draw_list.h"
 #include "engine/render/gl/effect_pass.h"
+#include "engine/render/gl/frustum.h"
 #include "engine/render/gl/gl_state.h"
 #include "engine/render/gl/gpu_mesh_cache.h"
 #include "engine/render/gl/mesh_pass.h"
@@ -31,7 +33,6 @@ namespace engine {
 
 namespace {
 
-constexpr int kShadowMapSize = 2048;
 /// Errors read back per frame at most; a broken driver should not stall the loop.
 constexpr int kMaxErrorsCounted = 64;
 
@@ -58,6 +59,9 @@ struct RenderParts {
     SceneDrawables drawables;
     MaterialStateCache materials;
     CameraDrawList drawList;
+    /// The view's shadow casters that reach the cascade being drawn.
+    std::vector<MeshDraw> cascadeCasters;
+    std::vector<MeshBatch> cascadeCasterBatches;
     UiDrawList uiList;
 };
 
@@ -136,23 +140,38 @@ void RenderSystem::renderCamera(Camera& camera, unsigned framebuffer) {
                         p.drawList.transparentMeshes().end(),
                         [](const MeshDraw& d) { return d.receiveShadows; });
         if (light->shadows() && anyReceiver && !p.drawList.shadowCasters().empty()) {
+            const float aspect = static_cast<float>(w) / static_cast<float>(h);
             const float reach = std::min(camera.farClipPlane(), shadowDistance_);
-            const Mat4 shadowViewProj = fitShadowViewProjection(
-                lighting.direction,
-                viewSliceCorners(camera, static_cast<float>(w) / static_cast<float>(h),
-                                 camera.nearClipPlane(), reach),
-                p.drawList.shadowCasters());
-            p.state.setDepth(true, true);
-            p.shadowMap.begin(framebuffer);
-            p.meshPass.drawDepth(p.drawList.shadowCasters(), p.drawList.shadowCasterBatches(),
-                                 shadowViewProj, p.meshes, p.state, stats_);
-            p.shadowMap.end();
+            const std::array<float, kShadowCascades> ends =
+                shadowCascadeEnds(camera.nearClipPlane(), reach);
             lighting.shadowMap = p.shadowMap.texture();
-            lighting.shadowViewProj = shadowViewProj;
             lighting.shadowTexel = 1.0f / static_cast<float>(p.shadowMap.size());
-            // The map's width in metres: its projection scales x by 2 / width.
-            const Vec3 xRow(shadowViewProj[0][0], shadowViewProj[1][0], shadowViewProj[2][0]);
-            lighting.shadowNormalOffset = 1.5f * lighting.shadowTexel * 2.0f / glm::length(xRow);
+            p.state.setDepth(true, true);
+            float from = camera.nearClipPlane();
+            for (int i = 0; i < kShadowCascades; ++i) {
+                const auto at = static_cast<std::size_t>(i);
+                const Mat4 shadowViewProj = fitShadowViewProjection(
+                    lighting.direction, viewSliceCorners(camera, aspect, from, ends[at]),
+                    p.drawList.shadowCasters());
+                from = ends[at];
+                // The near cascade is small; most casters of the view fall outside it.
+                const Frustum cascade(shadowViewProj);
+                p.cascadeCasters.clear();
+                p.cascadeCasterBatches.clear();
+                for (const MeshDraw& caster : p.drawList.shadowCasters())
+                    if (cascade.intersects(caster.worldBounds))
+                        p.cascadeCasters.push_back(caster);
+                appendDepthBatches(p.cascadeCasters, p.cascadeCasterBatches);
+                p.shadowMap.begin(framebuffer, i);
+                p.meshPass.drawDepth(p.cascadeCasters, p.cascadeCasterBatches, shadowViewProj,
+                                     p.meshes, p.state, stats_);
+                p.shadowMap.end();
+                lighting.shadowViewProj[at] = shadowViewProj;
+                // The map's width in metres: its projection scales x by 2 / width.
+                const Vec3 xRow(shadowViewProj[0][0], shadowViewProj[1][0], shadowViewProj[2][0]);
+                lighting.shadowNormalOffset[at] =
+                    1.5f * lighting.shadowTexel * 2.0f / glm::length(xRow);
+            }
         }
     }
 

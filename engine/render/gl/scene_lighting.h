@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+
 #include "engine/core/math.h"
+#include "engine/render/gl/shadow_map.h"
 
 namespace engine {
 
@@ -12,14 +15,17 @@ struct SceneLighting {
     Vec3 color{0.0f};
     /// Added to every surface (1 without a light: surfaces show their own colours).
     Vec3 ambient{1.0f};
-    /// The shadow map's GL texture, 0 when this view has no shadows.
+    /// The shadow map's GL texture (one layer per cascade), 0 when this view has no shadows.
     unsigned shadowMap = 0;
-    Mat4 shadowViewProj{1.0f};
+    /// Each cascade's view-projection, nearest first.
+    std::array<Mat4, kShadowCascades> shadowViewProj;
     /// One texel of the shadow map in texture coordinates.
     float shadowTexel = 0.0f;
-    /// Metres lit surfaces are pushed along their normals before the map is looked up, against
-    /// surfaces shadowing themselves (about a texel and a half of the map).
-    float shadowNormalOffset = 0.0f;
+    /// Metres lit surfaces are pushed along their normals before each cascade is looked up,
+    /// against surfaces shadowing themselves (about a texel and a half of that cascade).
+    std::array<float, kShadowCascades> shadowNormalOffset{};
+
+    SceneLighting() { shadowViewProj.fill(Mat4(1.0f)); }
 };
 
 }  // namespace engine

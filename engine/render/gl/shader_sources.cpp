@@ -15,14 +15,16 @@ layout(location = 7) in vec4 i_model3;
 layout(location = 8) in vec4 i_color;
 
 uniform mat4 u_viewProj;
-uniform mat4 u_shadowViewProj;
-// World metres a surface is pushed out along its normal before the shadow map is looked up.
-uniform float u_shadowNormalOffset;
+// The near cascade's view-projection, then the far one's.
+uniform mat4 u_shadowViewProj[2];
+// World metres a surface is pushed out along its normal before each cascade is looked up.
+uniform float u_shadowNormalOffset[2];
 
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
-out vec4 v_shadowPos;
+out vec4 v_shadowPosNear;
+out vec4 v_shadowPosFar;
 
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
@@ -36,8 +38,9 @@ void main() {
     v_uv = a_uv;
     v_color = a_color * i_color;
     float len = length(v_normal);
-    vec3 pushed = world.xyz + (len > 1e-6 ? v_normal / len : vec3(0.0)) * u_shadowNormalOffset;
-    v_shadowPos = u_shadowViewProj * vec4(pushed, 1.0);
+    vec3 unit = len > 1e-6 ? v_normal / len : vec3(0.0);
+    v_shadowPosNear = u_shadowViewProj[0] * vec4(world.xyz + unit * u_shadowNormalOffset[0], 1.0);
+    v_shadowPosFar = u_shadowViewProj[1] * vec4(world.xyz + unit * u_shadowNormalOffset[1], 1.0);
     gl_Position = u_viewProj * world;
 }
 )";
@@ -50,10 +53,12 @@ precision highp float;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
-in vec4 v_shadowPos;
+in vec4 v_shadowPosNear;
+in vec4 v_shadowPosFar;
 
 uniform sampler2D u_mainTex;
-uniform highp sampler2DShadow u_shadowMap;
+// Layer 0 the near cascade, layer 1 the far one.
+uniform highp sampler2DArrayShadow u_shadowMap;
 // The way the light travels (world, unit length) and its colour times intensity.
 uniform vec3 u_lightDirection;
 uniform vec3 u_lightColor;
@@ -65,18 +70,31 @@ uniform vec2 u_shadowTexel;
 
 layout(location = 0) out vec4 o_color;
 
-float litByShadowMap(float facing) {
-    vec3 p = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
-        return 1.0;
+float litInCascade(vec3 p, float layer, float facing) {
     // Surfaces turned away from the light need more slack against shadowing themselves.
     float compareAt = p.z - mix(0.004, 0.0008, facing);
     float lit = 0.0;
-    lit += texture(u_shadowMap, vec3(p.xy + vec2(-0.5, -0.5) * u_shadowTexel, compareAt));
-    lit += texture(u_shadowMap, vec3(p.xy + vec2(0.5, -0.5) * u_shadowTexel, compareAt));
-    lit += texture(u_shadowMap, vec3(p.xy + vec2(-0.5, 0.5) * u_shadowTexel, compareAt));
-    lit += texture(u_shadowMap, vec3(p.xy + vec2(0.5, 0.5) * u_shadowTexel, compareAt));
+    lit += texture(u_shadowMap, vec4(p.xy + vec2(-0.5, -0.5) * u_shadowTexel, layer, compareAt));
+    lit += texture(u_shadowMap, vec4(p.xy + vec2(0.5, -0.5) * u_shadowTexel, layer, compareAt));
+    lit += texture(u_shadowMap, vec4(p.xy + vec2(-0.5, 0.5) * u_shadowTexel, layer, compareAt));
+    lit += texture(u_shadowMap, vec4(p.xy + vec2(0.5, 0.5) * u_shadowTexel, layer, compareAt));
     return lit * 0.25;
+}
+
+bool inCascade(vec3 p, vec2 margin) {
+    return all(greaterThan(p.xy, margin)) && all(lessThan(p.xy, 1.0 - margin)) && p.z < 1.0;
+}
+
+float litByShadowMap(float facing) {
+    // The near cascade wherever all its taps land on it, else the far one.
+    vec2 margin = 1.5 * u_shadowTexel;
+    vec3 nearPos = v_shadowPosNear.xyz / v_shadowPosNear.w * 0.5 + 0.5;
+    if (inCascade(nearPos, margin))
+        return litInCascade(nearPos, 0.0, facing);
+    vec3 farPos = v_shadowPosFar.xyz / v_shadowPosFar.w * 0.5 + 0.5;
+    if (inCascade(farPos, vec2(0.0)))
+        return litInCascade(farPos, 1.0, facing);
+    return 1.0;
 }
 
 void main() {

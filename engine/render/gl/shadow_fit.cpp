@@ -25,6 +25,19 @@ struct Box {
 
 }  // namespace
 
+std::array<float, kShadowCascades> shadowCascadeEnds(float nearDistance, float reach) {
+    std::array<float, kShadowCascades> ends{};
+    const float nearest = std::max(nearDistance, 1e-3f);
+    for (int i = 0; i < kShadowCascades; ++i) {
+        const float f = static_cast<float>(i + 1) / static_cast<float>(kShadowCascades);
+        const float even = nearest + (reach - nearest) * f;
+        const float logarithmic = nearest * std::pow(reach / nearest, f);
+        ends[static_cast<std::size_t>(i)] = 0.5f * (even + logarithmic);
+    }
+    ends.back() = reach;
+    return ends;
+}
+
 std::array<Vec3, 8> viewSliceCorners(const Camera& camera, float aspect, float nearDistance,
                                      float farDistance) {
     const float tanHalf = std::tan(glm::radians(camera.fieldOfView()) * 0.5f);

@@ -5,10 +5,17 @@
 
 #include "engine/core/math.h"
 #include "engine/render/gl/camera_draw_list.h"
+#include "engine/render/gl/shadow_map.h"
 
 namespace engine {
 
 class Camera;
+
+/// Where each shadow cascade ends, metres from the camera, nearest first; the last is `reach`.
+/// Halfway between even and logarithmic splits: the near cascade covers what is close to the
+/// camera (a runner followed from behind, the stand seen from beside it) and the far one the
+/// rest.
+std::array<float, kShadowCascades> shadowCascadeEnds(float nearDistance, float reach);
 
 /// The world-space corners of the part of a camera's view between `nearDistance` and
 /// `farDistance` (near four first), for a viewport of `aspect` width over height.

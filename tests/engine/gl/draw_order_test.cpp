@@ -1,6 +1,9 @@
 // What a camera draws and in which order, worked out without GL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include <glm/ext/matrix_clip_space.hpp>
 
 #include "engine/core/engine.h"
@@ -11,6 +14,7 @@
 #include "engine/render/gl/render_system.h"
 #include "engine/render/gl/scene_drawables.h"
 #include "engine/render/gl/shadow_fit.h"
+#include "engine/render/gl/shadow_map.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -197,6 +201,12 @@ TEST(FrustumTest, KeepsBoxesThatTouchTheViewAndDropsThoseBeyondAPlane) {
             << c.centre.x << ", " << c.centre.y << ", " << c.centre.z;
 }
 
+/// True when `m` takes `p` inside its clip box.
+bool insideClip(const Mat4& m, const Vec3& p) {
+    const Vec4 c = m * Vec4(p, 1);
+    return glm::all(glm::lessThanEqual(glm::abs(Vec3(c) / c.w), Vec3(1.0001f)));
+}
+
 TEST(ShadowFitTest, MapCoversTheViewAndReachesBackToCasters) {
     Engine e;
     SceneObject& o = e.scene().createObject("camera");
@@ -210,16 +220,55 @@ TEST(ShadowFitTest, MapCoversTheViewAndReachesBackToCasters) {
     MeshDraw aside;
     aside.worldBounds = {{500, 40, 5}, Vec3(1)};  // above, but throws its shadow elsewhere
     const Mat4 withCaster = fitShadowViewProjection(down, corners, {high, aside});
-    const auto inside = [](const Mat4& m, const Vec3& p) {
-        const Vec4 c = m * Vec4(p, 1);
-        return glm::all(glm::lessThanEqual(glm::abs(Vec3(c) / c.w), Vec3(1.0001f)));
-    };
     for (const Vec3& p : corners)
-        EXPECT_TRUE(inside(withCaster, p));
-    EXPECT_TRUE(inside(withCaster, {0, 40, 5}));
-    EXPECT_FALSE(inside(withCaster, {500, 40, 5}));
+        EXPECT_TRUE(insideClip(withCaster, p));
+    EXPECT_TRUE(insideClip(withCaster, {0, 40, 5}));
+    EXPECT_FALSE(insideClip(withCaster, {500, 40, 5}));
     const Mat4 without = fitShadowViewProjection(down, corners, {});
-    EXPECT_FALSE(inside(without, {0, 40, 5}));
+    EXPECT_FALSE(insideClip(without, {0, 40, 5}));
+}
+
+TEST(ShadowFitTest, CascadesCoverTheViewToTheShadowDistanceAndStaySharpNearALowCamera) {
+    // The auction view: a camera under 3 m up looking 30 degrees down at the stand, where a
+    // single map over the whole 40 m gave texels of 2 to 3 cm that the camera blew up into a
+    // jagged shadow edge along the bottom of the picture.
+    Engine e;
+    SceneObject& o = e.scene().createObject("camera");
+    o.node().setPosition({30.76f, 2.73f, 158.2f});
+    o.node().setRotation(lookRotation({-0.01f, -0.51f, 0.86f}));
+    Camera& camera = o.addComponent<Camera>();
+    const float aspect = 540.0f / 960.0f;
+    const float reach = 40.0f;
+    const Vec3 light = glm::normalize(Vec3(-0.321f, -0.766f, 0.557f));
+    MeshDraw banner;  // behind and above the camera, throwing its shadow into the view
+    banner.worldBounds = {{30.7f, 3.7f, 156.6f}, {4.1f, 0.45f, 0.1f}};
+
+    const auto ends = shadowCascadeEnds(camera.nearClipPlane(), reach);
+    EXPECT_FLOAT_EQ(ends.back(), reach);
+    std::array<Mat4, kShadowCascades> maps;
+    float from = camera.nearClipPlane();
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        EXPECT_GT(ends[i], from) << "cascade " << i;
+        const auto corners = viewSliceCorners(camera, aspect, from, ends[i]);
+        maps[i] = fitShadowViewProjection(light, corners, {banner});
+        for (const Vec3& p : corners)
+            EXPECT_TRUE(insideClip(maps[i], p)) << "cascade " << i;
+        EXPECT_TRUE(insideClip(maps[i], banner.worldBounds.center)) << "cascade " << i;
+        from = ends[i];
+    }
+
+    // The road where the bottom of the picture meets it, and a metre into the picture.
+    for (const float ahead : {1.6f, 2.6f}) {
+        const Vec3 ground(30.74f, 0.0f, 158.2f + ahead);
+        const auto covering = std::find_if(maps.begin(), maps.end(),
+                                           [&](const Mat4& m) { return insideClip(m, ground); });
+        ASSERT_NE(covering, maps.end()) << ahead;
+        // Clip space spans 2 across the map: metres per texel along the map's x and y.
+        const Mat4& m = *covering;
+        const float texelX = 2.0f / (glm::length(Vec3(m[0][0], m[1][0], m[2][0])) * kShadowMapSize);
+        const float texelY = 2.0f / (glm::length(Vec3(m[0][1], m[1][1], m[2][1])) * kShadowMapSize);
+        EXPECT_LT(std::max(texelX, texelY), 0.01f) << ahead << " m ahead";
+    }
 }
 
 }  // namespace

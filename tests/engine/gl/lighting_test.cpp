@@ -113,5 +113,33 @@ TEST_F(LightingTest, CasterOutOfViewStillShadowsTheViewAndTheFloorDoesNotShadowI
     EXPECT_TRUE(looksLike(f.at(screenOf(camera, {1.5f, 0, 0})), Color(1)));
 }
 
+TEST_F(LightingTest, ShadowsFallNearTheCameraAndFarOutAlike) {
+    // One cube close to the camera and one 30 m out: their shadows come from different
+    // cascades of the map, and both must land under them.
+    Camera& camera = addCamera({0, 8, -6}, {0, 0, 20});
+    addShape(PrimitiveType::Plane, {0, 0, 15}, colorMaterial(Color(1)), {5, 1, 5});
+    addLight({0, -1, 0}, true);
+    const struct {
+        std::string name;
+        Vec3 centre;
+        float size;
+        float besideX;
+    } cases[] = {
+        {"near", {0, 1.5f, 2}, 1, 2.5f},
+        {"far", {0, 3, 25}, 4, 8},
+    };
+    for (const auto& c : cases)
+        addShape(PrimitiveType::Cube, c.centre, colorMaterial(Color(1)), Vec3(c.size));
+    Frame f = renderFrame();
+    for (const auto& c : cases) {
+        const Rgba under = f.at(screenOf(camera, {0, 0, c.centre.z}));
+        const Rgba beside = f.at(screenOf(camera, {c.besideX, 0, c.centre.z}));
+        EXPECT_TRUE(looksLike(under, Color(0.4f, 0.4f, 0.4f, 1)))
+            << c.name << ": " << ::testing::PrintToString(under);
+        EXPECT_TRUE(looksLike(beside, Color(1)))
+            << c.name << ": " << ::testing::PrintToString(beside);
+    }
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +14,17 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/camera_draw_list.h"
+#include "engine/render/gl/material_state.h"
+#include "engine/render/gl/render_system.h"
+#include "engine/render/gl/scene_drawables.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/primitive_mesh.h"
 #include "game/characters/player.h"
+#include "game/flow/common.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/user_model.h"
 #include "game/props/mask_camera.h"
@@ -113,6 +122,71 @@ TEST_F(MaskCameraTest, FadesEverySlotOfEveryRendererOnTheHitObject) {
     EXPECT_EQ(rendererOf(wall).drawnMaterial(0)->color().w, MaskCamera::kFadedAlpha);
     EXPECT_EQ(rendererOf(wall).drawnMaterial(1)->color(), Color(1, 0, 0, MaskCamera::kFadedAlpha));
     EXPECT_EQ(second->color().w, 1.0f);
+}
+
+TEST_F(MaskCameraTest, TheFadedOccluderDrawsAloneWithTheTransparentOnesBackToFront) {
+    // What a frame draws: a gantry's beam in the way (its root holds the collider, the beam
+    // the renderer), a block beside it sharing the paint, and glass in front of and behind it.
+    camera->sceneObject().addComponent<engine::Camera>();
+    const std::shared_ptr<const engine::Mesh> cube =
+        engine::createPrimitiveMesh(engine::PrimitiveType::Cube);
+    const auto withMesh = [&](SceneObject& o) -> SceneObject& {
+        o.addComponent<engine::MeshFilter>().setSharedMesh(cube);
+        return o;
+    };
+    SceneObject& gantry = scene.createObject("Gantry");
+    gantry.node().setPosition({0, 0, -5});
+    gantry.addComponent<engine::BoxCollider>();
+    SceneObject& beam = withMesh(block("Beam", {0, 0, -5}, false, &gantry));
+    SceneObject& aside = withMesh(block("Aside", {1.2f, 0, -5}, false));
+    auto glass = std::make_shared<Material>();
+    Common::SetRenderingMode(*glass, RenderingMode::Fade);
+    for (const float z : {5.0f, -8.0f}) {
+        SceneObject& pane = withMesh(scene.createObject("Glass"));
+        pane.node().setPosition({0, 0, z});
+        pane.addComponent<MeshRenderer>().setSharedMaterial(glass);
+    }
+
+    const auto drawList = [&] {
+        engine::SceneDrawables drawables;
+        engine::gatherDrawables(scene, drawables);
+        const engine::Camera& view = *drawables.cameras.at(0);
+        const engine::Rect viewport = engine::RenderSystem::viewportOf(view, 1080, 1920);
+        engine::CameraDrawList list;
+        engine::MaterialStateCache materials;
+        list.build(drawables, view,
+                   engine::RenderSystem::projectionFor(view, viewport) * view.worldToCameraMatrix(),
+                   materials);
+        return list;
+    };
+    const auto drawsAt = [](const std::vector<engine::MeshDraw>& draws, const Vec3& at) {
+        return std::count_if(draws.begin(), draws.end(),
+                             [&](const engine::MeshDraw& d) { return Vec3(d.model[3]) == at; });
+    };
+
+    frames();
+    ASSERT_TRUE(faded(beam));
+    engine::CameraDrawList list = drawList();
+    std::vector<float> order;
+    for (const engine::MeshDraw& d : list.transparentMeshes()) {
+        order.push_back(d.model[3].z);
+        EXPECT_FALSE(d.state.zWrite) << "at z " << d.model[3].z;
+    }
+    EXPECT_EQ(order, (std::vector<float>{5, -5, -8})) << "back to front, the beam once";
+    const engine::MeshDraw& faded = list.transparentMeshes()[1];
+    EXPECT_EQ(faded.state.color.w, MaskCamera::kFadedAlpha);
+    EXPECT_TRUE(faded.state.premultiplyAlpha);
+    EXPECT_EQ(faded.state.srcBlend, engine::BlendFactor::One);
+    EXPECT_EQ(faded.state.dstBlend, engine::BlendFactor::OneMinusSrcAlpha);
+    EXPECT_EQ(faded.worldBounds.size(), Vec3(1)) << "the beam's own box, nothing merged in";
+    EXPECT_EQ(drawsAt(list.opaqueMeshes(), aside.node().position()), 1) << "the neighbour";
+    EXPECT_EQ(drawsAt(list.opaqueMeshes(), beam.node().position()), 0);
+
+    gantry.node().setPosition({0, 1, -5});  // above the line, still in sight
+    frames();
+    list = drawList();
+    EXPECT_EQ(drawsAt(list.opaqueMeshes(), beam.node().position()), 1) << "solid again";
+    EXPECT_EQ(list.transparentMeshes().size(), 2u) << "only the glass";
 }
 
 TEST_F(MaskCameraTest, StaysFadedForAsLongAsItIsInTheWay) {
