@@ -76,7 +76,7 @@ PacingClock::Duration FramePacer::deadline(std::int64_t frame) const {
 void FramePacer::waitOnTimer() {
     const PacingClock::Duration due = deadline(frame_);
     PacingClock::Duration now = clock_.now();
-    if (now - due > deadline(1) - anchor_) {
+    if (now - due > deadline(frame_ + 1) - due) {
         // More than a frame behind: the frames missed are gone, the next one is a frame away.
         anchor_ = now;
         frame_ = 0;
