@@ -74,7 +74,6 @@ class FramePacer {
 
     /// Who paces now: the mode configured, or Timer once vsync was found not to pace.
     PacingMode mode() const { return mode_; }
-    int targetFps() const { return targetFps_; }
 
   private:
     void waitOnTimer();
