@@ -60,7 +60,7 @@ Complaint setPath(std::string_view value, std::optional<std::filesystem::path>& 
     return std::nullopt;
 }
 
-const std::array<Flag, 12> kFlags = {{
+const std::array<Flag, 13> kFlags = {{
     {"--headless", ValueKind::None, "", "", "run without a window; no display needed",
      [](std::string_view, Options& o) -> Complaint {
          o.headless = true;
@@ -149,6 +149,11 @@ const std::array<Flag, 12> kFlags = {{
      }},
     {"--events", ValueKind::Required, " FILE", "a file", "write game events to FILE as JSON lines",
      [](std::string_view v, Options& o) { return setPath(v, o.eventsFile, "a file"); }},
+    {"--show-fps", ValueKind::None, "", "", "show the measured frame rate in the window's title",
+     [](std::string_view, Options& o) -> Complaint {
+         o.showFps = true;
+         return std::nullopt;
+     }},
     {"--help", ValueKind::None, ", -h", "", "print this help and exit",
      [](std::string_view, Options&) -> Complaint { return std::nullopt; }},
 }};

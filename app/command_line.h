@@ -52,6 +52,8 @@ struct Options {
     std::vector<ScreenshotRequest> screenshots;
     /// Machine-readable game events, one JSON object per line.
     std::optional<std::filesystem::path> eventsFile;
+    /// Show the measured frame rate in the window's title (a visible window only).
+    bool showFps = false;
     friend bool operator==(const Options&, const Options&) = default;
 };
 

@@ -8,10 +8,13 @@
 #include <string>
 
 #include "app/autoplay_summary.h"
+#include "app/fps_title.h"
 #include "app/game_app.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/window.h"
+#include "engine/platform/window_pacer.h"
 #include "engine/render/gl/render_system.h"
 
 namespace app {
@@ -98,6 +101,11 @@ int playInWindow(engine::Engine& engine, engine::Window& window, const Options& 
     auto last = Clock::now();
     engine::Input& input = engine::Input::of(engine);
     LevelWatcher watcher;
+    engine::SteadyPacingClock pacingClock;
+    engine::WindowPacer pacer(window, pacingClock);
+    std::optional<FpsTitle> fpsTitle;
+    if (options.showFps)
+        fpsTitle.emplace(engine::WindowOptions{}.title);
     while (window.pollEvents(&input)) {
         if (window.drawableWidth() != engine.screenWidth() ||
             window.drawableHeight() != engine.screenHeight())
@@ -107,10 +115,16 @@ int playInWindow(engine::Engine& engine, engine::Window& window, const Options& 
         last = now;
         engine.tick(dt);
         window.swap();
+        if (fpsTitle) {
+            const double shownAt = std::chrono::duration<double>(pacingClock.now()).count();
+            if (const std::optional<std::string> title = fpsTitle->frameEnded(shownAt))
+                window.setTitle(*title);
+        }
         if (options.seconds && engine.time().time() >= *options.seconds)
             break;
         if (watcher.afterFrame(engine) && allLevelsDone(options, watcher))
             break;
+        pacer.frameShown(engine.time().targetFrameRate());
     }
     return kExitOk;
 }

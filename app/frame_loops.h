@@ -30,7 +30,8 @@ int playFixedFrames(engine::Engine& engine, engine::Window* window, ScreenshotSc
                     const Options& options, std::ostream& out, std::ostream& err);
 
 /// Real-time frames in a visible window until it is closed (or --seconds of game time passed, or
-/// --levels levels are over).
+/// --levels levels are over), held to the engine's target frame rate; with --show-fps the
+/// window's title shows the rate measured.
 int playInWindow(engine::Engine& engine, engine::Window& window, const Options& options);
 
 }  // namespace app

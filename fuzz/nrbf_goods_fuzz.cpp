@@ -1,6 +1,7 @@
 // The goods table file: any bytes through the MS-NRBF reader, and a graph it accepts through
-// the goods loader. A table that loads must write back and load again as the same table.
-// Anything but the documented NrbfError (or a reader that disagrees with itself) is a finding.
+// the goods loader and the table's list wrappers. A table or list that loads must write back and
+// load again as the same. Anything but the documented NrbfError (or a reader that disagrees with
+// itself) is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "game/flow/goods.h"
 #include "game/flow/goods_graph.h"
 #include "game/flow/goods_writer.h"
+#include "game/flow/table_lists.h"
 
 namespace {
 
@@ -32,6 +34,19 @@ bool sameGoods(const Table::Goods& a, const Table::Goods& b) {
            sameFloat(a.auctionPriceFloat, b.auctionPriceFloat);
 }
 
+/// When the graph is a `List` wrapper, that it writes back and reads again as the same list.
+template <typename List>
+void checkList(const engine::NrbfGraph& graph, List (*read)(const engine::NrbfGraph&)) {
+    List list;
+    try {
+        list = read(graph);
+    } catch (const engine::NrbfError&) {
+        return;
+    }
+    if (!(read(engine::readNrbf(Table::WriteTableListBytes(list))) == list))
+        fuzz::fail("a list written back reads as the same items");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,6 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::readNrbf(bytes.first(graph->endOffset())).objects().size() !=
             graph->objects().size())
         fuzz::fail("the stream up to MessageEnd reads the same alone");
+
+    checkList(*graph, Table::ReadStringArray);
+    checkList(*graph, Table::ReadIntArray);
+    checkList(*graph, Table::ReadBoolArray);
 
     std::vector<Table::Goods> goods;
     try {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "engine/core/math.h"
@@ -97,11 +98,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     SDL_GL_MakeCurrent(impl->window, impl->context);
     if (!options.offscreen)
         SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-    return std::unique_ptr<Window>(new Window(std::move(impl), options.offscreen));
+    const bool vsync = options.vsync && !options.offscreen;
+    return std::unique_ptr<Window>(new Window(std::move(impl), options.offscreen, vsync));
 }
 
-Window::Window(std::unique_ptr<Impl> impl, bool offscreen)
-    : impl_(std::move(impl)), offscreen_(offscreen) {}
+Window::Window(std::unique_ptr<Impl> impl, bool offscreen, bool vsync)
+    : impl_(std::move(impl)), offscreen_(offscreen), vsync_(vsync) {}
 
 Window::~Window() = default;
 
@@ -115,6 +117,24 @@ int Window::drawableHeight() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
     return h;
+}
+
+int Window::refreshRate() const {
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    SDL_DisplayMode mode;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
+}
+
+bool Window::setSwapInterval(int interval) {
+    if (offscreen_)
+        return interval == 0;
+    return SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+void Window::setTitle(const std::string& title) {
+    SDL_SetWindowTitle(impl_->window, title.c_str());
 }
 
 bool Window::pollEvents(Input* input) {

@@ -34,6 +34,14 @@ class Window {
     int drawableWidth() const;
     int drawableHeight() const;
     bool offscreen() const { return offscreen_; }
+    /// Whether the window was opened to wait for the display's refresh.
+    bool vsync() const { return vsync_; }
+    /// Refreshes per second of the display the window is on; 0 when the display does not say.
+    int refreshRate() const;
+    /// Refreshes each swap waits for (0: none); false when the driver refuses, and then the
+    /// swap does not wait. Offscreen windows have no refresh and refuse anything but 0.
+    bool setSwapInterval(int interval);
+    void setTitle(const std::string& title);
 
     /// Handles every pending window event: mouse buttons and touches become fingers of `input`
     /// (pixels of the drawable, origin bottom-left; the mouse is finger 0, touches 1 and up),
@@ -44,9 +52,10 @@ class Window {
 
   private:
     struct Impl;
-    explicit Window(std::unique_ptr<Impl> impl, bool offscreen);
+    Window(std::unique_ptr<Impl> impl, bool offscreen, bool vsync);
     std::unique_ptr<Impl> impl_;
     bool offscreen_ = false;
+    bool vsync_ = false;
 };
 
 }  // namespace engine

@@ -21,7 +21,7 @@ void PrintTo(const Options& o, std::ostream* out) {
          << " dataDir=" << o.dataDir.value_or("-") << " content=" << o.contentDir.value_or("-")
          << " screen=" << o.screen.width << "x" << o.screen.height
          << " input=" << o.inputFile.value_or("-") << " events=" << o.eventsFile.value_or("-")
-         << " screenshots=[";
+         << " showFps=" << o.showFps << " screenshots=[";
     for (const ScreenshotRequest& shot : o.screenshots) {
         *out << shot.file << "@" << shot.seconds << " ";
     }
@@ -87,6 +87,11 @@ TEST(CommandLineTest, AcceptsGoodLines) {
          })},
         {{"--input", "fingers.jsonl"}, with([](Options& o) { o.inputFile = "fingers.jsonl"; })},
         {{"--events=ev.jsonl"}, with([](Options& o) { o.eventsFile = "ev.jsonl"; })},
+        {{"--show-fps"}, with([](Options& o) { o.showFps = true; })},
+        {{"--show-fps", "--show-fps", "--seconds", "3"}, with([](Options& o) {
+             o.showFps = true;
+             o.seconds = 3.0;
+         })},
         {{"--screenshot", "a.png@1.5"}, with([](Options& o) {
              o.screenshots = {{"a.png", 1.5}};
          })},
@@ -133,6 +138,8 @@ TEST(CommandLineTest, RejectsBadLinesWithOneLineNamingTheProblem) {
         {{"-x"}, "unexpected argument '-x'"},
         {{"--autoplay", "best"}, "unexpected argument 'best'"},
         {{"--headless=yes"}, "--headless takes no value, got 'yes'"},
+        {{"--show-fps=1"}, "--show-fps takes no value, got '1'"},
+        {{"--show-fps", "60"}, "unexpected argument '60'"},
         {{"--autoplay=best"}, "--autoplay wants better, worse or random, got 'best'"},
         {{"--autoplay="}, "--autoplay wants better, worse or random, got ''"},
         {{"--levels"}, "--levels wants a whole number of at least 1, got nothing"},
@@ -200,8 +207,9 @@ TEST(CommandLineTest, MainArgumentsSkipTheProgramName) {
 
 TEST(CommandLineTest, HelpHasOneLinePerFlag) {
     const std::vector<std::string> flags = {
-        "--headless", "--autoplay", "--levels", "--screen", "--seconds", "--seed",
-        "--data-dir", "--content",  "--input",  "--events", "--help",    "--screenshot",
+        "--headless", "--autoplay",   "--levels",   "--screen", "--seconds",
+        "--seed",     "--data-dir",   "--content",  "--input",  "--events",
+        "--help",     "--screenshot", "--show-fps",
     };
     std::vector<std::string> lines;
     std::istringstream in(helpText());

@@ -23,6 +23,7 @@
 #include "game/flow/goods_graph.h"
 #include "game/flow/goods_table_tool.h"
 #include "game/flow/goods_writer.h"
+#include "tests/game/flow/raw_nrbf_bytes.h"
 
 namespace Table {
 namespace {
@@ -52,29 +53,7 @@ Goods goods(std::int32_t id, std::optional<std::string> name, float price) {
 // ---------------------------------------------------------------------------------------------
 // The file layout, byte for byte, as the .NET BinaryFormatter writes a List of two classes.
 
-/// Appends raw little-endian fields, independently of the engine's writer.
-struct Bytes {
-    std::vector<std::uint8_t> data;
-    Bytes& u8(std::uint8_t v) {
-        data.push_back(v);
-        return *this;
-    }
-    Bytes& i32(std::int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            data.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
-        return *this;
-    }
-    Bytes& f32(float v) { return i32(std::bit_cast<std::int32_t>(v)); }
-    Bytes& lps(std::string_view s) {
-        std::size_t n = s.size();
-        do {
-            u8(static_cast<std::uint8_t>((n & 0x7F) | (n > 0x7F ? 0x80 : 0)));
-            n >>= 7;
-        } while (n);
-        data.insert(data.end(), s.begin(), s.end());
-        return *this;
-    }
-};
+using table_test::Bytes;
 
 TEST(GoodsWriterTest, WritesTheFormattersLayout) {
     const std::vector<Goods> table = {{1, "Duck", 10, 8, 20, 0.8f, 2, 3, 0.3f},

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/nrbf/nrbf_graph.h"
+
+namespace Table {
+
+// The table's three list wrappers, each a class of the game's library with a single member
+// `item` that holds an array. No record of the goods table uses them; they read and write
+// through the same MS-NRBF reader and writer as the goods table.
+
+/// Table.stringArray: `item` is a System.String[]. An element the file holds as null stays
+/// empty, as a goods name does.
+struct stringArray {
+    static constexpr std::string_view kClassName = "Table.stringArray";
+    std::vector<std::optional<std::string>> item;
+    bool operator==(const stringArray&) const = default;
+};
+
+/// Table.intArray: `item` is a System.Int32[].
+struct intArray {
+    static constexpr std::string_view kClassName = "Table.intArray";
+    std::vector<std::int32_t> item;
+    bool operator==(const intArray&) const = default;
+};
+
+/// Table.boolArray: `item` is a System.Boolean[].
+struct boolArray {
+    static constexpr std::string_view kClassName = "Table.boolArray";
+    std::vector<bool> item;
+    bool operator==(const boolArray&) const = default;
+};
+
+// Reading a decoded file whose root is the wrapper. A null `item` reads as an empty list.
+// Throws engine::NrbfError at the offending record for a root of another class, no `item`,
+// an `item` that is not a one-dimensional, zero-based array of the wrapper's element type, or
+// a string element that is not a string.
+stringArray ReadStringArray(const engine::NrbfGraph& graph);
+intArray ReadIntArray(const engine::NrbfGraph& graph);
+boolArray ReadBoolArray(const engine::NrbfGraph& graph);
+
+// Writing the wrapper as the .NET BinaryFormatter does: header (root 1), the game's library
+// (id 2), the wrapper with its member types (`item` a StringArray or PrimitiveArray member,
+// written as a reference), then the array (id 3) as ArraySingleString, each non-null element a
+// string of its own (ids 4 on) and runs of nulls as null records, or as ArraySinglePrimitive
+// with the values' bytes; MessageEnd. Throws std::length_error beyond 2^28 elements.
+std::vector<std::uint8_t> WriteTableListBytes(const stringArray& list);
+std::vector<std::uint8_t> WriteTableListBytes(const intArray& list);
+std::vector<std::uint8_t> WriteTableListBytes(const boolArray& list);
+
+}  // namespace Table
