@@ -1,5 +1,5 @@
 // The shipped courses played by the built-in player to the win, looked at on the screen: the other
-// runners' name labels must stay readable through the finish.
+// runners' name labels and the buyers' bid labels must stay readable through the finish.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,16 +12,22 @@
 
 #include "app/autoplay.h"
 #include "engine/core/node.h"
+#include "engine/core/ref.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
 #include "engine/render/rect.h"
+#include "engine/render/text_mesh.h"
 #include "engine/ui/font.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
 #include "engine/ui/ui_draw_list_builder_text.h"
+#include "engine/ui/world_text_layout.h"
+#include "game/course/buyyer.h"
 #include "game/flow/game_controller.h"
+#include "game/ui/game_ui.h"
 #include "game/ui/settle.h"
 #include "tests/play/play_session.h"
 
@@ -50,6 +56,23 @@ engine::Rect screenRectOf(const engine::Text& text, engine::FontLibrary& fonts) 
     for (const engine::Vec2& p : mesh.mesh.positions) {
         const engine::Vec2 at =
             engine::Vec2(toScreen * engine::Vec4(p, 0.0f, 1.0f)) + mesh.screenShift;
+        lo = glm::min(lo, at);
+        hi = glm::max(hi, at);
+    }
+    return engine::Rect::fromMinMax(lo, hi);
+}
+
+/// Screen pixels covered by the glyphs of a world text seen through `camera`.
+engine::Rect screenRectOf(const engine::TextMesh& text, const engine::Camera& camera,
+                          engine::FontLibrary& fonts) {
+    const engine::WorldTextQuads quads = engine::layoutWorldText(fonts, text);
+    if (quads.vertices.empty())
+        return {};
+    const engine::Mat4& toWorld = text.node().localToWorld();
+    engine::Vec2 lo(1e9f), hi(-1e9f);
+    for (const engine::UiVertex& v : quads.vertices) {
+        const engine::Vec3 world(toWorld * engine::Vec4(v.position, 0.0f, 1.0f));
+        const engine::Vec2 at(camera.worldToScreenPoint(world));
         lo = glm::min(lo, at);
         hi = glm::max(hi, at);
     }
@@ -85,6 +108,10 @@ struct ShippedRun {
                 .contentDir = fs::path(HR_SOURCE_DIR) / "content"};
     }
     engine::Scene& scene() { return session.engine.scene(); }
+    bool won() const {
+        return GameController::ins && GameController::ins->player &&
+               GameController::ins->player->m_state == Actor::State::Win;
+    }
 
     play::ScratchDir dir;
     play::PlaySession session;
@@ -151,6 +178,95 @@ TEST(FinishLabels, OtherRunnersNamesNeitherRunTogetherNorLeaveTheScreen) {
             },
             kMaxFrames);
         EXPECT_TRUE(settled);
+    }
+}
+
+/// A count-down or "Done!" tip of the finish: its text, and where it pops in and holds before
+/// it rises away and fades.
+struct CountDownTip {
+    /// Null once the tip is gone.
+    engine::Ref<engine::Text> text;
+    engine::Vec3 heldAt;
+};
+
+/// The count-down and "Done!" tips that show now; `seen` remembers where each was first placed.
+std::vector<CountDownTip> countDownTips(ShippedRun& run, std::vector<CountDownTip>& seen) {
+    std::vector<CountDownTip> out;
+    const GameUI* hud = GameController::ins ? GameController::ins->gameUI.get() : nullptr;
+    if (!hud)
+        return out;
+    for (engine::Text* text : run.scene().findObjectsOfType<engine::Text>()) {
+        const std::string& s = text->text();
+        if (text->node().parent() != &hud->node() ||
+            (s != "3..." && s != "2..." && s != "1..." && s != "Done!"))
+            continue;
+        auto known = std::find_if(seen.begin(), seen.end(),
+                                  [&](const CountDownTip& tip) { return tip.text.get() == text; });
+        if (known == seen.end())
+            known =
+                seen.insert(seen.end(), {engine::Ref<engine::Text>(text), text->node().position()});
+        out.push_back(*known);
+    }
+    return out;
+}
+
+/// The buyers' price labels.
+std::vector<engine::TextMesh*> bidLabels(ShippedRun& run) {
+    std::vector<engine::TextMesh*> out;
+    for (const Buyyer* buyer : run.scene().findObjectsOfType<Buyyer>())
+        if (auto* price = buyer->sceneObject().getComponentInChildren<engine::TextMesh>())
+            out.push_back(price);
+    return out;
+}
+
+std::string longestText(const std::vector<engine::TextMesh*>& labels) {
+    std::string longest;
+    for (const engine::TextMesh* label : labels)
+        if (label->text.size() > longest.size())
+            longest = label->text;
+    return longest;
+}
+
+// Each tip pops in and holds at its place for 0.7 s; its rise away over the screen and fade are
+// its own choreography.
+TEST(FinishLabels, TheCountDownTipsHoldClearOfTheBids) {
+    // Layout 4 ends at its saw before the stand.
+    for (const int layout : {1, 2, 3}) {
+        for (const Screen& screen : kScreens) {
+            SCOPED_TRACE(testing::Message()
+                         << "layout " << layout << ", " << screen.width << " x " << screen.height);
+            ShippedRun run(layout, screen);
+            std::vector<CountDownTip> seen;
+            int frame = 0, covered = 0;
+            const bool won = run.session.runUntil(
+                [&] {
+                    ++frame;
+                    const engine::Camera* camera = engine::Camera::main(run.scene());
+                    const bool first = seen.empty();
+                    const std::vector<CountDownTip> tips = countDownTips(run, seen);
+                    if (!camera || tips.empty())
+                        return run.won();
+                    // The bidding is over: whichever buyer called the last price, it must read.
+                    const std::vector<engine::TextMesh*> prices = bidLabels(run);
+                    if (first)
+                        for (engine::TextMesh* price : prices)
+                            price->text = longestText(prices);
+                    for (const CountDownTip& tip : tips) {
+                        if (tip.text->node().position() != tip.heldAt)
+                            continue;
+                        const engine::Rect rect = screenRectOf(*tip.text, run.fonts);
+                        for (const engine::TextMesh* price : prices)
+                            if (overlap(screenRectOf(*price, *camera, run.fonts), rect) &&
+                                covered++ < 3)
+                                ADD_FAILURE() << "\"" << tip.text->text() << "\" covers the bid "
+                                              << price->text << ", frame " << frame;
+                    }
+                    return run.won();
+                },
+                kMaxFrames);
+            EXPECT_TRUE(won);
+            EXPECT_EQ(seen.size(), 4u) << "the count-down and \"Done!\" showed";
+        }
     }
 }
 

@@ -202,7 +202,9 @@ def buyer(i, x, z, mat):
                     {"name": "ArmR", "position": [0.2, 0.66, 0], "children": [
                         mesh("Arm", [0, -0.2, 0], [0.08, 0.2, 0.08], "Capsule", mat)]},
                     mesh("ArmL", [-0.2, 0.46, 0], [0.08, 0.2, 0.08], "Capsule", mat)]},
-                {"name": "Price", "position": [0, 1.18, 0], "components": [
+                # High enough over the head that the count-down, which pops in over the middle
+                # buyer on a half-size screen, holds below the bids.
+                {"name": "Price", "position": [0, 1.45, 0], "components": [
                     {"TextMesh": {"text": "", "fontSize": 64, "characterSize": 0.0025,
                                   "anchor": "MiddleCenter", "color": "#ffffff"}}]}]}
 
