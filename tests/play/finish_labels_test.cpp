@@ -1,5 +1,5 @@
 // The shipped courses played by the built-in player to the win, looked at on the screen: the other
-// runners' name labels and the buyers' bid labels must stay readable through the finish.
+// runners' name labels, the buyers' bid labels and the count-down must not cover one another.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,6 +118,23 @@ struct ShippedRun {
     engine::FontLibrary fonts;
 };
 
+/// The buyers' price labels.
+std::vector<engine::TextMesh*> bidLabels(ShippedRun& run) {
+    std::vector<engine::TextMesh*> out;
+    for (const Buyyer* buyer : run.scene().findObjectsOfType<Buyyer>())
+        if (auto* price = buyer->sceneObject().getComponentInChildren<engine::TextMesh>())
+            out.push_back(price);
+    return out;
+}
+
+std::string longestText(const std::vector<engine::TextMesh*>& labels) {
+    std::string longest;
+    for (const engine::TextMesh* label : labels)
+        if (label->text.size() > longest.size())
+            longest = label->text;
+    return longest;
+}
+
 /// The other runners' name labels that show now (they sit on the level's "Runner Labels"
 /// canvas).
 std::vector<engine::Text*> runnerLabels(ShippedRun& run) {
@@ -145,7 +162,7 @@ std::string widestRunnerName(ShippedRun& run, const std::vector<engine::Text*>& 
     });
 }
 
-TEST(FinishLabels, OtherRunnersNamesNeitherRunTogetherNorLeaveTheScreen) {
+TEST(FinishLabels, OtherRunnersNamesKeepClearOfEachOtherTheBidsAndTheEdges) {
     for (const Screen& screen : kScreens) {
         SCOPED_TRACE(testing::Message() << screen.width << " x " << screen.height);
         ShippedRun run(2, screen);
@@ -165,6 +182,16 @@ TEST(FinishLabels, OtherRunnersNamesNeitherRunTogetherNorLeaveTheScreen) {
                 std::vector<engine::Rect> rects;
                 for (const engine::Text* label : labels)
                     rects.push_back(screenRectOf(*label, run.fonts));
+                if (const engine::Camera* camera = engine::Camera::main(run.scene()))
+                    for (const engine::TextMesh* price : bidLabels(run)) {
+                        if (price->text.empty())
+                            continue;
+                        const engine::Rect bid = screenRectOf(*price, *camera, run.fonts);
+                        for (std::size_t i = 0; i < rects.size(); ++i)
+                            if (overlap(bid, rects[i]) && faults++ < 3)
+                                ADD_FAILURE() << "the bid " << price->text << " runs into label "
+                                              << i << ", frame " << frame;
+                    }
                 for (std::size_t i = 0; i < rects.size(); ++i) {
                     for (std::size_t j = i + 1; j < rects.size(); ++j)
                         if (overlap(rects[i], rects[j]) && faults++ < 3)
@@ -208,23 +235,6 @@ std::vector<CountDownTip> countDownTips(ShippedRun& run, std::vector<CountDownTi
         out.push_back(*known);
     }
     return out;
-}
-
-/// The buyers' price labels.
-std::vector<engine::TextMesh*> bidLabels(ShippedRun& run) {
-    std::vector<engine::TextMesh*> out;
-    for (const Buyyer* buyer : run.scene().findObjectsOfType<Buyyer>())
-        if (auto* price = buyer->sceneObject().getComponentInChildren<engine::TextMesh>())
-            out.push_back(price);
-    return out;
-}
-
-std::string longestText(const std::vector<engine::TextMesh*>& labels) {
-    std::string longest;
-    for (const engine::TextMesh* label : labels)
-        if (label->text.size() > longest.size())
-            longest = label->text;
-    return longest;
 }
 
 // Each tip pops in and holds at its place for 0.7 s; its rise away over the screen and fade are
