@@ -84,7 +84,9 @@ class UiDrawListTest : public ::testing::Test, public UiTestScene {
         return img;
     }
 
+    /// What a frame would draw now, after its start step.
     const UiDrawList& build() {
+        e.scene().runStarts();
         buildUiDrawList(e.scene(), testFonts(), list);
         return list;
     }
@@ -468,6 +470,14 @@ TEST_F(UiDrawListTest, AnOutlineDrawsFourShiftedCopiesBehind) {
     text.setEnabled(false);
     tip.addComponent<Image>().setColor(Color(0, 0, 1, 1));
     EXPECT_EQ(build().indices.size(), 5u * 6u);
+}
+
+TEST_F(UiDrawListTest, AGraphicIsFirstDrawnAfterItsStart) {
+    // Made during a frame, after that frame's start step: it shows from the next frame on.
+    image("panel", root, {0, 0, 100, 100}, Color(0, 0, 0, 0.72f));
+    buildUiDrawList(e.scene(), testFonts(), list);
+    EXPECT_TRUE(list.indices.empty());
+    EXPECT_EQ(build().indices.size(), 6u);
 }
 
 TEST_F(UiDrawListTest, AnImageWithoutSpriteOrColourIsAnEmptySlot) {
