@@ -39,6 +39,8 @@ class Component : public Object {
     bool isActiveAndEnabled() const;
     /// True from the moment destroy() is asked for this component or its object.
     bool isDestroying() const;
+    /// Whether start() has run (it runs at the next start step after the component goes live).
+    bool hasStarted() const { return started_; }
 
     // Hooks, in the order the engine calls them (see Engine::tick).
     /// Once, when the object is first active in the hierarchy (inside instantiate / addComponent).

@@ -93,19 +93,23 @@ void Engine::tick(float dt) {
     scene_->runHook(FrameHook::LateUpdate);
     forEachSystem([&](EngineSystem& s) { s.afterLateUpdate(); });
 
-    // 9. destruction, then a requested scene load
+    // 9. destruction
     scene_->flushDestroyed();
-    if (pendingScene_) {
-        const std::string name = std::move(*pendingScene_);
-        pendingScene_.reset();
-        performSceneLoad(name);
-    }
 
     // 10. render
     forEachSystem([&](EngineSystem& s) { s.render(); });
 
     // 11. end of frame
     routines_->resumeEndOfFrame();
+
+    // 12. a requested scene load. Only now: a new scene drawn at once would show its objects
+    // before any of them had started (a level the controller has not made yet, panels not yet
+    // hidden); its first picture comes after its first start and update, like any frame's.
+    if (pendingScene_) {
+        const std::string name = std::move(*pendingScene_);
+        pendingScene_.reset();
+        performSceneLoad(name);
+    }
 }
 
 }  // namespace engine

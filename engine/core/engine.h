@@ -72,7 +72,7 @@ class Engine {
     /// Builds a scene by name into the (empty) scene; set by whoever owns the content.
     using SceneLoader = std::function<void(Scene&, const std::string& name)>;
     void setSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
-    /// Asks for a scene load; it happens at the end of the current frame (step 9): every object
+    /// Asks for a scene load; it happens at the end of the current frame (step 12): every object
     /// is destroyed, then the named scene is instantiated. Statics survive.
     void loadScene(std::string name);
     /// Loads a scene now, outside the frame loop (start-up).
@@ -83,8 +83,9 @@ class Engine {
 
     /// One frame of `dt` seconds, in this order:
     ///  1 time (dt capped at 1/3 s)  2 start  3 fixed steps of 0.02 s (start, fixedUpdate,
-    ///  physics)  4 input  5 update  6 routines  7 tweens  8 lateUpdate  9 destruction and scene
-    ///  load  10 render  11 end-of-frame routines.
+    ///  physics)  4 input  5 update  6 routines  7 tweens  8 lateUpdate  9 destruction
+    ///  10 render  11 end-of-frame routines  12 the scene load asked for (the frame that asks
+    ///  still shows the old scene; the new one is first drawn after its first start and update).
     void tick(float dt);
 
   private:

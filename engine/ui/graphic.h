@@ -12,9 +12,16 @@ class RectTransform;
 class Graphic : public Component {
   public:
     const Color& color() const { return color_; }
-    void setColor(const Color& color) { color_ = color; }
+    void setColor(const Color& color) {
+        color_ = color;
+        colorGiven_ = true;
+    }
     float alpha() const { return color_.w; }
+    /// Fades without giving a colour: the default stays the default.
     void setAlpha(float alpha) { color_.w = alpha; }
+    /// Whether content or code gave a colour (setColor) rather than leaving the default. An image
+    /// without a sprite draws only then (see Image).
+    bool colorGiven() const { return colorGiven_; }
     /// Whether a finger on it hits it (default true).
     bool raycastTarget() const { return raycastTarget_; }
     void setRaycastTarget(bool target) { raycastTarget_ = target; }
@@ -29,6 +36,7 @@ class Graphic : public Component {
 
   private:
     Color color_;
+    bool colorGiven_ = false;
     bool raycastTarget_ = true;
 };
 

@@ -12,7 +12,10 @@ enum class ImageType { Simple = 0, Sliced = 1, Filled = 2 };
 /// Which way a filled image fills.
 enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 2 };
 
-/// Shows a sprite (or a plain colour with no sprite) over its RectTransform. Default colour
+/// Shows a sprite over its RectTransform, or without one a plain block of the colour it was
+/// given (a panel's dimmed background, a bar). An image with neither is a slot waiting for the
+/// sprite the game puts in it and shows nothing: the frame a panel opens in is drawn before the
+/// panel's start() fills its slots, and would show each one as a white block. Default colour
 /// white.
 class Image : public Graphic {
   public:

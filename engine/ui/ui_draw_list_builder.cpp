@@ -44,7 +44,9 @@ class UiDrawListBuilder {
         if (outline && !outline->enabled())
             outline = nullptr;
         for (const Graphic* graphic : object.getComponents<Graphic>()) {
-            if (!graphic->enabled())
+            // Something made or shown during a frame is drawn from the next: drawn at once, it
+            // would show as its template left it, before the start() that fills it in.
+            if (!graphic->enabled() || !graphic->hasStarted())
                 continue;
             GraphicMesh mesh;
             if (!buildGraphic(*graphic, *rect, mesh))

@@ -11,8 +11,10 @@ struct UiDrawList;
 /// tree in scene-tree order (a parent before its children, children in sibling order; a nested
 /// canvas draws as a canvas of its own).
 ///
-/// Each enabled Image and Text on an active object with a RectTransform is drawn over its
-/// rectangle through its node's world matrix, so scaled or rotated nodes show as such. Colours
+/// Each enabled Image and Text on an active object with a RectTransform, once started (a panel
+/// opened during a frame first shows on the next, after its start()), is drawn over its
+/// rectangle through its node's world matrix (an image with neither a sprite nor a colour given
+/// is an empty slot and draws nothing), so scaled or rotated nodes show as such. Colours
 /// are drawColor() (canvas-group alpha included). An enabled Outline on the same object first
 /// draws the graphic four more times, shifted by (+-x, +-y) of its effectDistance in the node's
 /// local units, in its effectColor (alpha times the graphic's own when useGraphicAlpha, and

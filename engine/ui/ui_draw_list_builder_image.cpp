@@ -131,8 +131,11 @@ void buildRadialFill(const Rect& rect, const Rect& uv, int origin, bool clockwis
 }  // namespace
 
 void buildImageMesh(const Image& image, const Rect& rect, UiLocalMesh& out) {
-    // Without a sprite the plain colour fills and fills in part just as a sprite would.
+    // Without a sprite the plain colour fills and fills in part just as a sprite would, if the
+    // image is a block of colour at all rather than a slot still waiting for its sprite.
     const auto& sprite = image.sprite();
+    if (!sprite && !image.colorGiven())
+        return;
     const Rect uv = sprite ? sprite->uvRect() : kWholeUv;
     const Rect fitted =
         sprite && image.preserveAspect() ? preserveAspect(rect, sprite->size()) : rect;

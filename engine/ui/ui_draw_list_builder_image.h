@@ -10,7 +10,7 @@ struct UiLocalMesh;
 
 /// The triangles that show `image` over `rect` (its RectTransform's local rectangle), by the
 /// image's type (without a sprite the same shapes are made for a plain colour, with texture
-/// coordinates 0..1):
+/// coordinates 0..1, when the image was given a colour; otherwise none):
 /// - Simple: the sprite stretched over it; with preserveAspect, the largest rectangle of the
 ///   sprite's proportions that fits, centred;
 /// - Sliced: nine slices when the sprite has a border (corners unstretched, borders shrunk in

@@ -24,7 +24,7 @@ TweenHandle tweenColor(Graphic& graphic, const Color& end, float duration) {
 TweenHandle tweenAlpha(Graphic& graphic, float end, float duration) {
     Graphic* g = &graphic;
     return tweens(graphic).alpha(
-        Ref<Object>(g), [g] { return g->color(); }, [g](const Color& c) { g->setColor(c); }, end,
+        Ref<Object>(g), [g] { return g->color(); }, [g](const Color& c) { g->setAlpha(c.w); }, end,
         duration);
 }
 

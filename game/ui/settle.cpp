@@ -51,8 +51,7 @@ void Settle::start() {
             content ? engine::findSprite(content->library(),
                                          "Textures/ui_mult" + std::to_string(DataManager::goldMult))
                     : nullptr;
-        // An image without a sprite would draw as a plain white block; an empty one shows
-        // nothing.
+        // A missing sprite leaves the slot empty, and off, so that nothing takes it for a block.
         multImage->setEnabled(sprite != nullptr);
         multImage->setSprite(std::move(sprite));
     }

@@ -213,7 +213,9 @@ def buyer(i, x, z, mat):
                     {"name": "ArmR", "position": [0.2, 0.66, 0], "children": [
                         mesh("Arm", [0, -0.2, 0], [0.08, 0.2, 0.08], "Capsule", mat)]},
                     mesh("ArmL", [-0.2, 0.46, 0], [0.08, 0.2, 0.08], "Capsule", mat)]},
-                {"name": "Price", "position": [0, 1.18, 0], "components": [
+                # High enough over the head that the count-down, which pops in over the middle
+                # buyer on a half-size screen, holds below the bids.
+                {"name": "Price", "position": [0, 1.45, 0], "components": [
                     {"TextMesh": {"text": "", "fontSize": 64, "characterSize": 0.0025,
                                   "anchor": "MiddleCenter", "color": "#ffffff"}}]}]}
 
@@ -276,10 +278,12 @@ def other_runners(d, course, places):
                         "children": [model]})
         labels.append({"name": f"Name ({i})", "components": [
             {"RectTransform": {"sizeDelta": [1000, 200]}},
-            {"Text": {"text": "", "fontSize": 130, "alignment": "MiddleCenter", "color": "#ffffff"}},
+            {"Text": {"text": "", "fontSize": 70, "alignment": "MiddleCenter", "color": "#ffffff"}},
             {"Outline": {"effectColor": [0, 0, 0, 0.8], "effectDistance": [6, -6]}}]})
-    # Laid out like the HUD's canvas. The labels shrink with their distance against the
-    # runner's, and the runners stand far behind the stand: hence the large type.
+    # Laid out like the HUD's canvas. A label shrinks with its runner's distance as the runners'
+    # spacing on the screen does, so distance never parts names that touch: the type is sized for
+    # four of the widest name side by side in the win camera's view, where the runners stand
+    # closest on the screen.
     canvas = {"name": "Runner Labels", "components": [
         {"Canvas": {"referenceResolution": [1080, 1920], "matchWidthOrHeight": 0}}],
         "children": labels}
@@ -451,7 +455,9 @@ LEVELS = [
          thorns=[(72, 1), (140, -1)], obstacles=[(45, -2.2), (112, 2.2), (186, -2.2)],
          level_fields={"genGoodLv": 1, "GenYellowDoorGap": 3},
          gantries=[70, 150], blocks=32, seed=22,
-         runners=[(-2.1, 9.4, 170), (-0.7, 9.8, 180), (0.7, 9.8, 180), (2.1, 9.4, 190)]),
+         # Close together and a little left of the stand's middle: their names stay on the
+         # screen at the stand and in the win camera's view, which has them on its right.
+         runners=[(-1.9, 9.4, 170), (-0.8, 9.8, 180), (0.3, 9.8, 180), (1.4, 9.4, 190)]),
     dict(n=3, summary="a short course: a straight and one wide right-angle turn.",
          segments=[("S", 70), ("A", 90, 45), ("S", 40)],
          doors=[22, 46, 72, 98, 124, 150],

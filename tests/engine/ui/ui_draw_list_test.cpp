@@ -84,7 +84,9 @@ class UiDrawListTest : public ::testing::Test, public UiTestScene {
         return img;
     }
 
+    /// What a frame would draw now, after its start step.
     const UiDrawList& build() {
+        e.scene().runStarts();
         buildUiDrawList(e.scene(), testFonts(), list);
         return list;
     }
@@ -466,8 +468,51 @@ TEST_F(UiDrawListTest, AnOutlineDrawsFourShiftedCopiesBehind) {
     // Outlines work on images too.
     outline.setEnabled(true);
     text.setEnabled(false);
-    tip.addComponent<Image>();
+    tip.addComponent<Image>().setColor(Color(0, 0, 1, 1));
     EXPECT_EQ(build().indices.size(), 5u * 6u);
+}
+
+TEST_F(UiDrawListTest, AGraphicIsFirstDrawnAfterItsStart) {
+    // Made during a frame, after that frame's start step: it shows from the next frame on.
+    image("panel", root, {0, 0, 100, 100}, Color(0, 0, 0, 0.72f));
+    buildUiDrawList(e.scene(), testFonts(), list);
+    EXPECT_TRUE(list.indices.empty());
+    EXPECT_EQ(build().indices.size(), 6u);
+}
+
+TEST_F(UiDrawListTest, AnImageWithoutSpriteOrColourIsAnEmptySlot) {
+    auto sprite = std::make_shared<const Sprite>("icon", sheet, Rect{0, 0, 16, 16});
+    const Color dim(0, 0, 0, 0.72f);
+    const struct {
+        const char* name;
+        std::function<void(Image&)> setUp;
+        std::size_t quads;
+    } cases[] = {
+        {"nothing given: waiting for its sprite", [](Image&) {}, 0},
+        {"a filled slot waiting too",
+         [](Image& img) {
+             img.setType(ImageType::Filled);
+             img.setFillAmount(0.5f);
+         },
+         0},
+        {"faded only: still no colour", [](Image& img) { img.setAlpha(0.5f); }, 0},
+        {"a colour: a plain block", [&](Image& img) { img.setColor(dim); }, 1},
+        {"white on purpose", [](Image& img) { img.setColor(Color(1)); }, 1},
+        {"a sprite", [&](Image& img) { img.setSprite(sprite); }, 1},
+        {"a sprite taken away again",
+         [&](Image& img) {
+             img.setSprite(sprite);
+             img.setSprite(nullptr);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& o = box(c.name, root, {0, 0, 100, 100});
+        c.setUp(o.addComponent<Image>());
+        EXPECT_EQ(build().indices.size(), c.quads * 6u);
+        e.scene().destroyImmediate(o);
+    }
 }
 
 }  // namespace

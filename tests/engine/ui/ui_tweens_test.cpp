@@ -107,5 +107,17 @@ TEST_F(UiTweenTest, TweensDieWithTheComponentTheyAnimate) {
     EXPECT_EQ(tweens.activeCount(), 0);
 }
 
+// An empty image slot draws only once given a colour: fading it in must not make it a block.
+TEST_F(UiTweenTest, AFadeKeepsTheDefaultColourWhereAColourTweenGivesOne) {
+    tweenAlpha(image, 0.0f, 0.2f).from();
+    run(0.3f);
+    EXPECT_FLOAT_EQ(image.alpha(), 1.0f);
+    EXPECT_FALSE(image.colorGiven());
+
+    tweenColor(image, {1, 0, 0, 1}, 0.2f);
+    run(0.3f);
+    EXPECT_TRUE(image.colorGiven());
+}
+
 }  // namespace
 }  // namespace engine::testing
