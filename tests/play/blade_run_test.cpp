@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,11 +37,7 @@ struct BladeRun {
     }
     static play::PlaySession::Options makeSession(const fs::path& data, const fs::path& events,
                                                   std::uint64_t seed) {
-        std::ofstream(data / "settings.json") << R"({"levelId1": 3, "randomLevelId0": 4})";
-        return {.seed = seed,
-                .dataDir = data,
-                .eventsFile = events,
-                .contentDir = fs::path(HR_SOURCE_DIR) / "content"};
+        return play::shippedLayoutSession(data, 4, seed, events);
     }
     bool runUntil(const std::function<bool()>& done) { return session.runUntil(done, kMaxFrames); }
     std::vector<nlohmann::json> eventsOf(const std::string& type) const {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,20 +91,12 @@ bool inside(const engine::Rect& r, const Screen& screen) {
 /// A play of one shipped layout by the built-in player on a screen of the given size.
 struct ShippedRun {
     ShippedRun(int layout, const Screen& screen)
-        : session(makeSession(dir.path(), layout)),
+        : session(play::shippedLayoutSession(dir.path(), layout, 1)),
           fonts(engine::FontLibrary::defaultSearchDirs(fs::path(HR_SOURCE_DIR) / "content")) {
         session.engine.setScreenSize(screen.width, screen.height);
         session.addSource(
             std::make_unique<app::Autoplay>(session.engine, app::AutoplayPolicy::Better));
         session.load();
-    }
-    static play::PlaySession::Options makeSession(const fs::path& data, int layout) {
-        std::ofstream(data / "settings.json")
-            << R"({"levelId1": )" << layout - 1 << R"(, "randomLevelId0": )" << layout << "}";
-        return {.seed = 1,
-                .dataDir = data,
-                .eventsFile = {},
-                .contentDir = fs::path(HR_SOURCE_DIR) / "content"};
     }
     engine::Scene& scene() { return session.engine.scene(); }
     bool won() const {

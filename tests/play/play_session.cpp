@@ -68,6 +68,17 @@ const fs::path& testContentDir() {
     return content.dir;
 }
 
+PlaySession::Options shippedLayoutSession(const fs::path& dataDir, int layout, std::uint64_t seed,
+                                          std::optional<fs::path> eventsFile) {
+    // The level before the layout's first is won, and the layout is the one drawn for it.
+    std::ofstream(dataDir / "settings.json")
+        << R"({"levelId1": )" << layout - 1 << R"(, "randomLevelId0": )" << layout << "}";
+    return {.seed = seed,
+            .dataDir = dataDir,
+            .eventsFile = std::move(eventsFile),
+            .contentDir = fs::path(HR_SOURCE_DIR) / "content"};
+}
+
 ScratchDir::ScratchDir() : path_(uniqueTempPath("hr_play")) {
     fs::create_directories(path_);
 }

@@ -42,6 +42,8 @@ class ScratchDir {
     std::filesystem::path path_;
 };
 
+/// Options for a play of the shipped content whose first level is layout `layout` (1 to 4):
+/// writes a profile into `dataDir` that is on that layout's level.
 /// One headless play set up the way the executable sets it up: seed, event log, settings store
 /// and analytics in `dataDir`, tweens, then (optionally) an input source, then the content and
 /// "GameScene". The profile is fresh, so layout 1 (the test course) is played.
@@ -81,6 +83,12 @@ class PlaySession {
     std::unique_ptr<engine::ContentLibrary> library_;
     engine::SettingsService* settings_ = nullptr;
 };
+
+/// Options for a play of the shipped content whose first level is on layout `layout` (1 to 4):
+/// writes a profile into `dataDir` that stands on that layout's level.
+PlaySession::Options shippedLayoutSession(const std::filesystem::path& dataDir, int layout,
+                                          std::uint64_t seed,
+                                          std::optional<std::filesystem::path> eventsFile = {});
 
 /// Every line of an events file (`--events`), parsed.
 std::vector<nlohmann::json> readEvents(const std::filesystem::path& file);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -68,12 +67,8 @@ TEST(RunnerInView, TheCameraKeepsTheRunnerAndItsBarOnAPortraitScreen) {
     for (const int layout : {2, 3, 4}) {
         SCOPED_TRACE("layout " + std::to_string(layout));
         play::ScratchDir dir;
-        std::ofstream(dir.path() / "settings.json")
-            << R"({"levelId1": )" << layout - 1 << R"(, "randomLevelId0": )" << layout << "}";
-        play::PlaySession session({.seed = 2,
-                                   .dataDir = dir.path(),
-                                   .eventsFile = dir.path() / "events.jsonl",
-                                   .contentDir = fs::path(HR_SOURCE_DIR) / "content"});
+        play::PlaySession session(
+            play::shippedLayoutSession(dir.path(), layout, 2, dir.path() / "events.jsonl"));
         session.engine.setScreenSize(kScreenWidth, kScreenHeight);
         session.addSource(
             std::make_unique<app::Autoplay>(session.engine, app::AutoplayPolicy::Better));

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -39,12 +38,8 @@ TEST(WinCamera, FramesTheWholeFinishBannerOnAPortraitScreen) {
     for (const int layout : {1, 2, 3}) {
         SCOPED_TRACE("layout " + std::to_string(layout));
         play::ScratchDir dir;
-        std::ofstream(dir.path() / "settings.json")
-            << R"({"levelId1": )" << layout - 1 << R"(, "randomLevelId0": )" << layout << "}";
-        play::PlaySession session({.seed = 2,
-                                   .dataDir = dir.path(),
-                                   .eventsFile = dir.path() / "events.jsonl",
-                                   .contentDir = fs::path(HR_SOURCE_DIR) / "content"});
+        play::PlaySession session(
+            play::shippedLayoutSession(dir.path(), layout, 2, dir.path() / "events.jsonl"));
         session.engine.setScreenSize(kScreenWidth, kScreenHeight);
         session.addSource(
             std::make_unique<app::Autoplay>(session.engine, app::AutoplayPolicy::Better));
