@@ -118,8 +118,9 @@ TEST_F(CameraRigTest, ComposedAimTurnsOnlyToKeepTheTargetInsideItsZones) {
         EXPECT_LE(seen.x, s.maxX) << s.step;
         EXPECT_NEAR(seen.y, 0.5f, 1e-3f) << s.step << ": always at the middle height";
         EXPECT_NEAR(cameraObject.node().right().y, 0.0f, 1e-5f) << s.step << ": kept upright";
-        if (s.minX == 0.5f)
+        if (s.minX == 0.5f) {
             EXPECT_LT(angleBetween(v.node().rotation(), before), 0.01f) << s.step;
+        }
     }
 }
 
