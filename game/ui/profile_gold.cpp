@@ -1,18 +1,16 @@
 #include "game/ui/profile_gold.h"
 
-#include "engine/kits/event_log.h"
+#include "game/flow/game_events.h"
 #include "game/flow/user_model.h"
 
 void writeProfileGold(engine::Engine& engine, std::int32_t gold) {
     UserModel::Instance().SetGold(gold);
-    if (auto* log = engine::EventLog::of(engine))
-        log->write("gold", {{"gold", UserModel::Instance().Gold()}});
+    GameEvents::gold(engine, UserModel::Instance().Gold());
 }
 
 void creditPendingProfileGold(engine::Engine& engine) {
     UserModel::Instance().CreditPendingGold();
-    if (auto* log = engine::EventLog::of(engine))
-        log->write("gold", {{"gold", UserModel::Instance().Gold()}});
+    GameEvents::gold(engine, UserModel::Instance().Gold());
 }
 
 void reportRecoveredReward(engine::Engine& engine) {
@@ -20,8 +18,6 @@ void reportRecoveredReward(engine::Engine& engine) {
     const auto recovered = profile.TakeRecoveredReward();
     if (!recovered)
         return;
-    if (auto* log = engine::EventLog::of(engine))
-        log->write("reward_recovered", {{"level_id", recovered->levelId},
-                                        {"total", recovered->gold},
-                                        {"gold", profile.Gold()}});
+    GameEvents::rewardRecovered(
+        engine, {.levelId = recovered->levelId, .total = recovered->gold, .gold = profile.Gold()});
 }
