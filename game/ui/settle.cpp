@@ -15,8 +15,8 @@
 #include "game/flow/data_manager.h"
 #include "game/flow/game_events.h"
 #include "game/flow/money_text.h"
+#include "game/flow/profile_gold.h"
 #include "game/flow/user_model.h"
-#include "game/ui/profile_gold.h"
 
 namespace {
 

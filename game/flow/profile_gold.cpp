@@ -1,4 +1,4 @@
-#include "game/ui/profile_gold.h"
+#include "game/flow/profile_gold.h"
 
 #include "game/flow/game_events.h"
 #include "game/flow/user_model.h"
