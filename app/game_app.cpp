@@ -26,8 +26,8 @@
 #include "engine/render/gl/render_system.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/ui_pointer.h"
+#include "game/flow/profile_gold.h"
 #include "game/flow/user_model.h"
-#include "game/ui/profile_gold.h"
 
 namespace app {
 

@@ -10,7 +10,7 @@
 
 #include "engine/assets/nrbf/nrbf_reader.h"
 #include "game/flow/goods.h"
-#include "game/flow/goods_writer.h"
+#include "tools/goods_table/goods_writer.h"
 
 namespace {
 

@@ -15,8 +15,9 @@
 #include "fuzz/fuzz_check.h"
 #include "game/flow/goods.h"
 #include "game/flow/goods_graph.h"
-#include "game/flow/goods_writer.h"
 #include "game/flow/table_lists.h"
+#include "tools/goods_table/goods_writer.h"
+#include "tools/goods_table/table_lists_writer.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/kits/animation/animator.h"
-#include "engine/kits/event_log.h"
 #include "engine/kits/rope/rope_fixed_updater.h"
 #include "engine/ui/text.h"
 #include "game/course/level.h"
 #include "game/flow/common.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/game_events.h"
 
 void Player::OnStart() {
     Actor::OnStart();
@@ -83,12 +83,10 @@ void Player::SetState(State state) {
     // decided it.
     if (state == State::Win) {
         EnterWin();
-        if (auto* log = engine::EventLog::of(engine()))
-            log->write("win");
+        GameEvents::win(engine());
     } else if (state == State::Dead) {
         EnterDead();
-        if (auto* log = engine::EventLog::of(engine()))
-            log->write("dead");
+        GameEvents::dead(engine());
     } else if (m_state == State::Behit) {
         if (m_animation)
             m_animation->SetTrigger("behit");

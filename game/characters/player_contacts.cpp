@@ -1,15 +1,14 @@
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/instantiate.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "engine/kits/event_log.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
@@ -22,6 +21,7 @@
 #include "game/flow/common.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/game_events.h"
 #include "game/props/particle_auto_destroy.h"
 #include "game/props/ragdoll.h"
 #include "game/props/thorn.h"
@@ -84,8 +84,7 @@ void Player::OnDollar(engine::Collider& dollar) {
         PlayEffectAtModel(GameController::ins->MoneyEffectTemplate2, kDollarEffectHeight);
     }
     LightImpact();
-    if (auto* log = engine::EventLog::of(engine()))
-        log->write("dollar");
+    GameEvents::dollar(engine());
 }
 
 void Player::OnDoorway(engine::Collider& doorway) {
@@ -95,20 +94,17 @@ void Player::OnDoorway(engine::Collider& doorway) {
     const std::string& doorwayName = doorway.sceneObject().name();
     engine::Node* item = door->GetGoodsByDoorwayName(doorwayName);
     const BarterGoods* offered = item ? item->sceneObject().getComponent<BarterGoods>() : nullptr;
-    if (auto* log = engine::EventLog::of(engine())) {
-        // Both offers as they stood when the runner chose, left first; null for an empty one.
-        nlohmann::json offers = nlohmann::json::array();
-        for (const DoorwayInfo& info : door->doorwayInfos) {
-            const BarterGoods* shown =
-                info.showItem ? info.showItem->sceneObject().getComponent<BarterGoods>() : nullptr;
-            offers.push_back(shown ? nlohmann::json(shown->goodsCfg.id) : nlohmann::json(nullptr));
-        }
-        log->write("doorway", {{"door", doorIndex(*door)},
-                               {"side", doorwayName == "doorwayLeft" ? "left" : "right"},
-                               {"offers", std::move(offers)},
-                               {"goods", offered ? nlohmann::json(offered->goodsCfg.id)
-                                                 : nlohmann::json(nullptr)}});
+    // Both offers as they stood when the runner chose, left first; none for an empty one.
+    std::vector<std::optional<std::int32_t>> offers;
+    for (const DoorwayInfo& info : door->doorwayInfos) {
+        const BarterGoods* shown =
+            info.showItem ? info.showItem->sceneObject().getComponent<BarterGoods>() : nullptr;
+        offers.push_back(shown ? std::optional(shown->goodsCfg.id) : std::nullopt);
     }
+    GameEvents::doorway(engine(), doorIndex(*door),
+                        doorwayName == "doorwayLeft" ? GameEvents::DoorwaySide::Left
+                                                     : GameEvents::DoorwaySide::Right,
+                        offers, offered ? std::optional(offered->goodsCfg.id) : std::nullopt);
     if (item)
         PickUpBarterGoods(*item);
 
@@ -134,8 +130,7 @@ void Player::OnThorn(engine::Collider& thorn) {
     if (GameController::ins)
         PlayEffectAtModel(GameController::ins->ThornEffectTemplate, 0.0f);
     SetState(State::Behit);
-    if (auto* log = engine::EventLog::of(engine()))
-        log->write("thorn");
+    GameEvents::thorn(engine());
 }
 
 void Player::PushOut(const engine::Collider& other) {

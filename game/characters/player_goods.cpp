@@ -6,12 +6,12 @@
 #include "engine/core/node.h"
 #include "engine/core/scene_object.h"
 #include "engine/kits/animation/animator.h"
-#include "engine/kits/event_log.h"
 #include "engine/tween/tween_manager.h"
 #include "game/characters/player.h"
 #include "game/course/barter_goods.h"
 #include "game/flow/common.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/game_events.h"
 #include "game/props/ragdoll.h"
 #include "game/ui/game_ui.h"
 
@@ -115,6 +115,5 @@ void Player::PickUpBarterGoods(engine::Node& goodsTf) {
         PlayEffectAtModel(GameController::ins->PickUpGoodsEffectTemplate, kPickUpEffectHeight);
     LightImpact();
 
-    if (auto* log = engine::EventLog::of(engine()))
-        log->write("goods_picked", {{"id", g->goodsCfg.id}, {"price", g->goodsCfg.price}});
+    GameEvents::goodsPicked(engine(), g->goodsCfg.id, g->goodsCfg.price);
 }

@@ -6,7 +6,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/scene_object.h"
-#include "engine/kits/event_log.h"
 #include "engine/kits/path/road_mesh_creator.h"
 #include "engine/physics/mesh_collider.h"
 #include "game/characters/player.h"
@@ -15,6 +14,7 @@
 #include "game/course/door.h"
 #include "game/flow/common.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/game_events.h"
 
 namespace {
 
@@ -105,13 +105,8 @@ void Level::AppearDoor() {
     if (!door)
         return;
     door->Appear(isYellowDoor, left, right);
-    if (auto* log = engine::EventLog::of(engine())) {
-        const Door::Offer shown = door->OfferShown(isYellowDoor, left, right);
-        log->write("door_shown", {{"door", index},
-                                  {"left", shown.leftGoodLv},
-                                  {"right", shown.rightGoodLv},
-                                  {"yellow", shown.isYellowDoor}});
-    }
+    const Door::Offer shown = door->OfferShown(isYellowDoor, left, right);
+    GameEvents::doorShown(engine(), index, shown.leftGoodLv, shown.rightGoodLv, shown.isYellowDoor);
 }
 
 void Level::HideDoor() {

@@ -7,10 +7,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
-#include "engine/kits/event_log.h"
 #include "game/course/barter_goods.h"
 #include "game/course/buyyer.h"
 #include "game/course/level.h"
+#include "game/flow/game_events.h"
 #include "game/flow/goods_limits.h"
 
 namespace {
@@ -67,14 +67,12 @@ engine::Routine Level::AuctionRoutine(Table::Goods goodsCfg,
         const auto slot = static_cast<std::size_t>(bidder);
         if (Buyyer* buyer = slot < buyyers.size() ? buyyers[slot].get() : nullptr)
             buyer->ShowPrice(lastPrice);
-        if (auto* log = engine::EventLog::of(engine()))
-            log->write("bid", {{"buyer", bidder}, {"price", lastPrice}});
+        GameEvents::bid(engine(), bidder, lastPrice);
 
         co_await engine::seconds(kBidInterval);
     }
 
-    if (auto* log = engine::EventLog::of(engine()))
-        log->write("auction", {{"price", lastPrice}});
+    GameEvents::auction(engine(), lastPrice);
     if (onFinished)
         onFinished(lastPrice);
 }

@@ -10,12 +10,12 @@
 #include "engine/core/scene.h"
 #include "engine/core/warnings.h"
 #include "engine/kits/analytics.h"
-#include "engine/kits/event_log.h"
 #include "engine/tween/tween_manager.h"
 #include "game/characters/player.h"
 #include "game/course/npc.h"
 #include "game/flow/common.h"
 #include "game/flow/data_manager.h"
+#include "game/flow/game_events.h"
 #include "game/flow/goods_limits.h"
 #include "game/flow/user_model.h"
 #include "game/props/particle_auto_destroy.h"
@@ -83,10 +83,8 @@ void GameController::start() {
         if (npc)
             npc->SetVisible(false);
 
-    if (auto* log = engine::EventLog::of(engine()))
-        log->write("controller_started", {{"level_id", UserModel::Instance().LevelId()},
-                                          {"layout", loadedLayout_},
-                                          {"goods_levels", goodsCfg.size()}});
+    GameEvents::controllerStarted(engine(), UserModel::Instance().LevelId(), loadedLayout_,
+                                  goodsCfg.size());
 }
 
 void GameController::SetState(GameState state) {
@@ -98,8 +96,7 @@ void GameController::SetState(GameState state) {
         const std::int32_t levelId = UserModel::Instance().LevelId();
         if (auto* analytics = engine::Analytics::of(engine()))
             analytics->levelStarted(std::to_string(levelId));
-        if (auto* log = engine::EventLog::of(engine()))
-            log->write("level_started", {{"level_id", levelId}, {"layout", loadedLayout_}});
+        GameEvents::levelStarted(engine(), levelId, loadedLayout_);
     } else if (state == GameState::Ready) {
         m_readyTime = 2.0f;
     }
@@ -134,9 +131,7 @@ void GameController::finishLevel(bool completed, float seconds, const std::strin
     const float score = static_cast<float>(DataManager::levelGainGold);
     if (auto* analytics = engine::Analytics::of(engine()))
         analytics->levelFinished(completed, score, std::to_string(levelId));
-    if (auto* log = engine::EventLog::of(engine()))
-        log->write("level_finished",
-                   {{"completed", completed}, {"score", score}, {"level_id", levelId}});
+    GameEvents::levelFinished(engine(), completed, score, levelId);
 }
 
 void GameController::openPanelLater(float seconds, const std::string& panel) {

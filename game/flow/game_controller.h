@@ -13,6 +13,7 @@
 #include "engine/core/scene_object.h"
 #include "game/flow/game_state.h"
 #include "game/flow/goods.h"
+#include "game/flow/layout_count.h"
 
 class GameUI;
 class Guide;
@@ -27,7 +28,7 @@ class GameController : public engine::Component {
     /// The live controller; empty between scenes.
     static inline engine::Ref<GameController> ins;
     /// Number of level layouts.
-    static inline int LevelCount = 4;
+    static constexpr int LevelCount = kLayoutCount;
 
     // Scene-set.
     engine::Ref<engine::Node> buildingsNode;

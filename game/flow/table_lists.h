@@ -11,8 +11,8 @@
 namespace Table {
 
 // The table's three list wrappers, each a class of the game's library with a single member
-// `item` that holds an array. No record of the goods table uses them; they read and write
-// through the same MS-NRBF reader and writer as the goods table.
+// `item` that holds an array. No record of the goods table uses them; they read through the same
+// MS-NRBF reader as the goods table (tools/goods_table writes them).
 
 /// Table.stringArray: `item` is a System.String[]. An element the file holds as null stays
 /// empty, as a goods name does.
@@ -43,14 +43,5 @@ struct boolArray {
 stringArray ReadStringArray(const engine::NrbfGraph& graph);
 intArray ReadIntArray(const engine::NrbfGraph& graph);
 boolArray ReadBoolArray(const engine::NrbfGraph& graph);
-
-// Writing the wrapper as the .NET BinaryFormatter does: header (root 1), the game's library
-// (id 2), the wrapper with its member types (`item` a StringArray or PrimitiveArray member,
-// written as a reference), then the array (id 3) as ArraySingleString, each non-null element a
-// string of its own (ids 4 on) and runs of nulls as null records, or as ArraySinglePrimitive
-// with the values' bytes; MessageEnd. Throws std::length_error beyond 2^28 elements.
-std::vector<std::uint8_t> WriteTableListBytes(const stringArray& list);
-std::vector<std::uint8_t> WriteTableListBytes(const intArray& list);
-std::vector<std::uint8_t> WriteTableListBytes(const boolArray& list);
 
 }  // namespace Table

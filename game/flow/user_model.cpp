@@ -1,17 +1,16 @@
 #include "game/flow/user_model.h"
 
 #include <algorithm>
-#include <mutex>
 #include <utility>
 
 #include "engine/assets/settings_store.h"
 #include "engine/core/random.h"
 #include "game/flow/data_manager.h"
-#include "game/flow/game_controller.h"
+#include "game/flow/layout_count.h"
 
 namespace {
+// The game runs on one thread, so the shared instance needs no lock.
 struct SharedProfile {
-    std::mutex lock;
     std::unique_ptr<UserModel> instance;
     engine::SettingsStore* store = nullptr;
     engine::Random* random = nullptr;
@@ -25,14 +24,12 @@ SharedProfile& shared() {
 
 void UserModel::Configure(engine::SettingsStore* store, engine::Random* random) {
     SharedProfile& s = shared();
-    std::lock_guard guard(s.lock);
     s.store = store;
     s.random = random;
 }
 
 UserModel& UserModel::Instance() {
     SharedProfile& s = shared();
-    std::lock_guard guard(s.lock);
     if (!s.instance)
         s.instance = std::make_unique<UserModel>(s.store, s.random);
     return *s.instance;
@@ -40,7 +37,6 @@ UserModel& UserModel::Instance() {
 
 void UserModel::ResetInstance() {
     SharedProfile& s = shared();
-    std::lock_guard guard(s.lock);
     s.instance.reset();
 }
 
@@ -90,7 +86,7 @@ void UserModel::SetRandomLevelId(std::int32_t value) {
 }
 
 std::int32_t UserModel::nextLayout() const {
-    const std::int32_t count = GameController::LevelCount;
+    const std::int32_t count = kLayoutCount;
     // 64-bit, so the last representable level does not wrap into a small layout number.
     long long next = static_cast<long long>(levelId) + 1;
     if (next > count) {

@@ -22,12 +22,12 @@
 #include "game/flow/common.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/profile_gold.h"
 #include "game/flow/user_model.h"
 #include "game/props/auto_destroy.h"
 #include "game/props/auto_rotate.h"
 #include "game/props/obstacle.h"
 #include "game/ui/game_ui.h"
-#include "game/ui/profile_gold.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
-#include "engine/kits/event_log.h"
 #include "engine/tween/tween_manager.h"
 #include "game/flow/data_manager.h"
+#include "game/flow/game_events.h"
 #include "game/flow/money_text.h"
 #include "game/flow/user_model.h"
 
@@ -26,11 +26,10 @@ void Fail::start() {
     cur_totalGold = SaturatingMul(DataManager::goldMult, DataManager::levelGainGold);
     if (totalGoldText)
         totalGoldText->setText(BigNumber(cur_totalGold, 0, 1000).ToString());
-    if (auto* log = engine::EventLog::of(engine()))
-        log->write("fail", {{"level_id", levelId},
-                            {"gain", DataManager::levelGainGold},
-                            {"mult", DataManager::goldMult},
-                            {"total", cur_totalGold}});
+    GameEvents::fail(engine(), {.levelId = levelId,
+                                .gain = DataManager::levelGainGold,
+                                .mult = DataManager::goldMult,
+                                .total = cur_totalGold});
 
     if (nextButton)
         clickListener_ = nextButton->onClick().subscribe(*this, [this] { reloadGameScene(); });

@@ -7,11 +7,11 @@
 
 #include "engine/assets/instantiate.h"
 #include "engine/core/node.h"
-#include "engine/kits/event_log.h"
 #include "engine/render/camera.h"
 #include "game/characters/player.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/game_events.h"
 #include "game/flow/user_model.h"
 #include "game/ui/guide.h"
 
@@ -21,8 +21,7 @@ void GameUI::start() {
         "Level " + std::to_string(SaturatingAdd(UserModel::Instance().LevelId(), 1));
     if (LevelText)
         LevelText->setText(text);
-    if (auto* log = engine::EventLog::of(engine()))
-        log->write("hud", {{"level_text", text}});
+    GameEvents::hud(engine(), text);
     if (startButton)
         startButton->sceneObject().setActive(false);
     if (GameController::ins && GameController::ins->guideComp)

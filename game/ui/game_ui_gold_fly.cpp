@@ -9,9 +9,9 @@
 #include "engine/ui/image.h"
 #include "game/flow/common.h"
 #include "game/flow/data_manager.h"
+#include "game/flow/profile_gold.h"
 #include "game/flow/user_model.h"
 #include "game/ui/game_ui.h"
-#include "game/ui/profile_gold.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/scene_object.h"
-#include "engine/kits/event_log.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite_loader.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/flow/common.h"
 #include "game/flow/data_manager.h"
+#include "game/flow/game_events.h"
 #include "game/flow/money_text.h"
+#include "game/flow/profile_gold.h"
 #include "game/flow/user_model.h"
-#include "game/ui/profile_gold.h"
 
 namespace {
 
@@ -67,12 +67,11 @@ void Settle::start() {
     setText(goldText, std::to_string(DataManager::levelGainGold));
 
     setText(totalGoldText, BigNumber(cur_totalGold, 0, 1000).ToString());
-    if (auto* log = engine::EventLog::of(engine()))
-        log->write("settle", {{"level_id", levelId},
-                              {"gain", DataManager::levelGainGold},
-                              {"wait", DataManager::levelWaitToGainGold},
-                              {"mult", DataManager::goldMult},
-                              {"total", cur_totalGold}});
+    GameEvents::settle(engine(), {.levelId = levelId,
+                                  .gain = DataManager::levelGainGold,
+                                  .wait = DataManager::levelWaitToGainGold,
+                                  .mult = DataManager::goldMult,
+                                  .total = cur_totalGold});
 
     prepareButtonFace();
     if (nextButton)
@@ -136,12 +135,10 @@ void Settle::showButton() {
 
 void Settle::reloadGameScene() {
     // What the next play starts from: both panels end a level here.
-    if (auto* log = engine::EventLog::of(engine())) {
-        const UserModel& profile = UserModel::Instance();
-        log->write("profile", {{"level_id", profile.LevelId()},
-                               {"gold", profile.Gold()},
-                               {"next_layout", profile.RandomLevelId()}});
-    }
+    const UserModel& profile = UserModel::Instance();
+    GameEvents::profile(engine(), {.levelId = profile.LevelId(),
+                                   .gold = profile.Gold(),
+                                   .nextLayout = profile.RandomLevelId()});
     engine().loadScene("GameScene");
 }
 

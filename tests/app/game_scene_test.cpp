@@ -29,11 +29,11 @@
 #include "game/course/npc.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/goods.h"
-#include "game/flow/goods_csv.h"
 #include "game/flow/goods_limits.h"
-#include "game/flow/goods_writer.h"
 #include "game/flow/user_model.h"
 #include "game/props/thorn.h"
+#include "tools/goods_table/goods_csv.h"
+#include "tools/goods_table/goods_writer.h"
 
 namespace {
 

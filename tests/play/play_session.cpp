@@ -19,8 +19,8 @@
 #include "engine/tween/tween_manager.h"
 #include "game/course/door.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/profile_gold.h"
 #include "game/flow/user_model.h"
-#include "game/ui/profile_gold.h"
 
 namespace play {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/goods_table_tool.h"
+#include "tools/goods_table/goods_table_tool.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -26,8 +26,8 @@
 #include "game/course/level.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/goods.h"
-#include "game/flow/goods_writer.h"
 #include "game/flow/user_model.h"
+#include "tools/goods_table/goods_writer.h"
 
 namespace course_testing {
 

@@ -17,9 +17,9 @@
 #include "game/course/npc.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
-#include "game/flow/goods_writer.h"
 #include "game/flow/user_model.h"
 #include "game/register_components.h"
+#include "tools/goods_table/goods_writer.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "engine/assets/nrbf/nrbf_writer.h"
 #include "game/flow/table_lists.h"
 #include "tests/game/flow/raw_nrbf_bytes.h"
+#include "tools/goods_table/table_lists_writer.h"
 
 namespace Table {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/flow/goods_writer.h"
+#include "tools/goods_table/goods_writer.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/flow/goods_csv.h"
+#include "tools/goods_table/goods_csv.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "game/flow/goods_table_tool.h"
+#include "tools/goods_table/goods_table_tool.h"
 
 #include <cstdint>
 #include <exception>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/flow/goods.h"
-#include "game/flow/goods_csv.h"
-#include "game/flow/goods_writer.h"
+#include "tools/goods_table/goods_csv.h"
+#include "tools/goods_table/goods_writer.h"
 
 namespace Table {
 

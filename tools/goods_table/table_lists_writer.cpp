@@ -1,3 +1,5 @@
+#include "tools/goods_table/table_lists_writer.h"
+
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
@@ -7,8 +9,7 @@
 #include "engine/assets/nrbf/nrbf_object.h"
 #include "engine/assets/nrbf/nrbf_types.h"
 #include "engine/assets/nrbf/nrbf_writer.h"
-#include "game/flow/goods_writer.h"
-#include "game/flow/table_lists.h"
+#include "tools/goods_table/goods_writer.h"
 
 namespace Table {
 

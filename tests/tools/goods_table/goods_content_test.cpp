@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/flow/goods.h"
-#include "game/flow/goods_csv.h"
-#include "game/flow/goods_writer.h"
+#include "tools/goods_table/goods_csv.h"
+#include "tools/goods_table/goods_writer.h"
 
 // The committed goods table: content/assets/goods.csv is its source, Goods.bytes is made from it
 // with `goods-table write content/assets/goods.csv content/assets/Goods.bytes`.
