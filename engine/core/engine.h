@@ -17,6 +17,15 @@ namespace engine {
 
 /// A service that takes part in the frame at fixed points (physics, input, rendering). Each
 /// hook runs at the step of Engine::tick named in its comment.
+///
+/// Game code reaches a service through static accessors on its class, and the name says what
+/// the call may do:
+///  - `X::find(engine)` only looks: it returns a pointer, null when the engine has no X. Every
+///    service has one.
+///  - `X::of(engine)` gets the engine's X and adds one on first use: it returns a reference.
+///    Only a service the engine alone can make has one; one that needs more to be built (a
+///    data folder, a content library, a file, a GL context) is added at start-up and has only
+///    `find`, so a forgotten set-up shows as a null, never as a quietly made stand-in.
 class EngineSystem {
   public:
     virtual ~EngineSystem() = default;

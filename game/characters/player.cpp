@@ -83,11 +83,11 @@ void Player::SetState(State state) {
     // decided it.
     if (state == State::Win) {
         EnterWin();
-        if (auto* log = engine::EventLog::of(engine()))
+        if (auto* log = engine::EventLog::find(engine()))
             log->write("win");
     } else if (state == State::Dead) {
         EnterDead();
-        if (auto* log = engine::EventLog::of(engine()))
+        if (auto* log = engine::EventLog::find(engine()))
             log->write("dead");
     } else if (m_state == State::Behit) {
         if (m_animation)

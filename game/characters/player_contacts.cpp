@@ -84,7 +84,7 @@ void Player::OnDollar(engine::Collider& dollar) {
         PlayEffectAtModel(GameController::ins->MoneyEffectTemplate2, kDollarEffectHeight);
     }
     LightImpact();
-    if (auto* log = engine::EventLog::of(engine()))
+    if (auto* log = engine::EventLog::find(engine()))
         log->write("dollar");
 }
 
@@ -95,7 +95,7 @@ void Player::OnDoorway(engine::Collider& doorway) {
     const std::string& doorwayName = doorway.sceneObject().name();
     engine::Node* item = door->GetGoodsByDoorwayName(doorwayName);
     const BarterGoods* offered = item ? item->sceneObject().getComponent<BarterGoods>() : nullptr;
-    if (auto* log = engine::EventLog::of(engine())) {
+    if (auto* log = engine::EventLog::find(engine())) {
         // Both offers as they stood when the runner chose, left first; null for an empty one.
         nlohmann::json offers = nlohmann::json::array();
         for (const DoorwayInfo& info : door->doorwayInfos) {
@@ -134,7 +134,7 @@ void Player::OnThorn(engine::Collider& thorn) {
     if (GameController::ins)
         PlayEffectAtModel(GameController::ins->ThornEffectTemplate, 0.0f);
     SetState(State::Behit);
-    if (auto* log = engine::EventLog::of(engine()))
+    if (auto* log = engine::EventLog::find(engine()))
         log->write("thorn");
 }
 

@@ -115,6 +115,6 @@ void Player::PickUpBarterGoods(engine::Node& goodsTf) {
         PlayEffectAtModel(GameController::ins->PickUpGoodsEffectTemplate, kPickUpEffectHeight);
     LightImpact();
 
-    if (auto* log = engine::EventLog::of(engine()))
+    if (auto* log = engine::EventLog::find(engine()))
         log->write("goods_picked", {{"id", g->goodsCfg.id}, {"price", g->goodsCfg.price}});
 }

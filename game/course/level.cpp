@@ -105,7 +105,7 @@ void Level::AppearDoor() {
     if (!door)
         return;
     door->Appear(isYellowDoor, left, right);
-    if (auto* log = engine::EventLog::of(engine())) {
+    if (auto* log = engine::EventLog::find(engine())) {
         const Door::Offer shown = door->OfferShown(isYellowDoor, left, right);
         log->write("door_shown", {{"door", index},
                                   {"left", shown.leftGoodLv},

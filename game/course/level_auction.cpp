@@ -67,13 +67,13 @@ engine::Routine Level::AuctionRoutine(Table::Goods goodsCfg,
         const auto slot = static_cast<std::size_t>(bidder);
         if (Buyyer* buyer = slot < buyyers.size() ? buyyers[slot].get() : nullptr)
             buyer->ShowPrice(lastPrice);
-        if (auto* log = engine::EventLog::of(engine()))
+        if (auto* log = engine::EventLog::find(engine()))
             log->write("bid", {{"buyer", bidder}, {"price", lastPrice}});
 
         co_await engine::seconds(kBidInterval);
     }
 
-    if (auto* log = engine::EventLog::of(engine()))
+    if (auto* log = engine::EventLog::find(engine()))
         log->write("auction", {{"price", lastPrice}});
     if (onFinished)
         onFinished(lastPrice);

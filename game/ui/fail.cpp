@@ -26,7 +26,7 @@ void Fail::start() {
     cur_totalGold = SaturatingMul(DataManager::goldMult, DataManager::levelGainGold);
     if (totalGoldText)
         totalGoldText->setText(BigNumber(cur_totalGold, 0, 1000).ToString());
-    if (auto* log = engine::EventLog::of(engine()))
+    if (auto* log = engine::EventLog::find(engine()))
         log->write("fail", {{"level_id", levelId},
                             {"gain", DataManager::levelGainGold},
                             {"mult", DataManager::goldMult},

@@ -21,7 +21,7 @@ void GameUI::start() {
         "Level " + std::to_string(SaturatingAdd(UserModel::Instance().LevelId(), 1));
     if (LevelText)
         LevelText->setText(text);
-    if (auto* log = engine::EventLog::of(engine()))
+    if (auto* log = engine::EventLog::find(engine()))
         log->write("hud", {{"level_text", text}});
     if (startButton)
         startButton->sceneObject().setActive(false);

@@ -5,13 +5,13 @@
 
 void writeProfileGold(engine::Engine& engine, std::int32_t gold) {
     UserModel::Instance().SetGold(gold);
-    if (auto* log = engine::EventLog::of(engine))
+    if (auto* log = engine::EventLog::find(engine))
         log->write("gold", {{"gold", UserModel::Instance().Gold()}});
 }
 
 void creditPendingProfileGold(engine::Engine& engine) {
     UserModel::Instance().CreditPendingGold();
-    if (auto* log = engine::EventLog::of(engine))
+    if (auto* log = engine::EventLog::find(engine))
         log->write("gold", {{"gold", UserModel::Instance().Gold()}});
 }
 
@@ -20,7 +20,7 @@ void reportRecoveredReward(engine::Engine& engine) {
     const auto recovered = profile.TakeRecoveredReward();
     if (!recovered)
         return;
-    if (auto* log = engine::EventLog::of(engine))
+    if (auto* log = engine::EventLog::find(engine))
         log->write("reward_recovered", {{"level_id", recovered->levelId},
                                         {"total", recovered->gold},
                                         {"gold", profile.Gold()}});

@@ -46,7 +46,7 @@ void Settle::start() {
     const std::int32_t levelId = profile.LevelId();
 
     if (multImage) {
-        engine::ContentService* content = engine::ContentService::of(engine());
+        engine::ContentService* content = engine::ContentService::find(engine());
         auto sprite =
             content ? engine::findSprite(content->library(),
                                          "Textures/ui_mult" + std::to_string(DataManager::goldMult))
@@ -67,7 +67,7 @@ void Settle::start() {
     setText(goldText, std::to_string(DataManager::levelGainGold));
 
     setText(totalGoldText, BigNumber(cur_totalGold, 0, 1000).ToString());
-    if (auto* log = engine::EventLog::of(engine()))
+    if (auto* log = engine::EventLog::find(engine()))
         log->write("settle", {{"level_id", levelId},
                               {"gain", DataManager::levelGainGold},
                               {"wait", DataManager::levelWaitToGainGold},
@@ -136,7 +136,7 @@ void Settle::showButton() {
 
 void Settle::reloadGameScene() {
     // What the next play starts from: both panels end a level here.
-    if (auto* log = engine::EventLog::of(engine())) {
+    if (auto* log = engine::EventLog::find(engine())) {
         const UserModel& profile = UserModel::Instance();
         log->write("profile", {{"level_id", profile.LevelId()},
                                {"gold", profile.Gold()},
