@@ -74,7 +74,7 @@ int playFixedFrames(engine::Engine& engine, engine::Window* window, ScreenshotSc
             window->pollEvents(nullptr);  // an offscreen window has no person at it
         engine.tick(kHeadlessFrameSeconds);
         if (window && !screenshots.empty()) {
-            auto* renderer = engine.findSystem<engine::RenderSystem>();
+            auto* renderer = engine::RenderSystem::find(engine);
             if (renderer && !screenshots.takeDue(engine.time().time(), *renderer, err))
                 return kExitRuntimeError;
         }

@@ -28,7 +28,7 @@ void installGame(engine::Engine& engine, engine::ComponentRegistry& registry,
     // Services that components reach on their first use are made up front, outside any hook.
     engine::PhysicsWorld::of(engine);
     engine::TweenManager::of(engine);
-    if (!engine::ContentService::of(engine))
+    if (!engine::ContentService::find(engine))
         engine.addSystem(std::make_unique<engine::ContentService>(library));
 }
 

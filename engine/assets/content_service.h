@@ -11,7 +11,7 @@
 namespace engine {
 
 /// Makes the packaged content reachable from game code through the engine
-/// (`ContentService::of(engine)`): templates by name, files by path.
+/// (`ContentService::find(engine)`): templates by name, files by path.
 class ContentService : public EngineSystem {
   public:
     explicit ContentService(ContentLibrary& library) : library_(library) {}
@@ -22,7 +22,9 @@ class ContentService : public EngineSystem {
         return library_.load<Template>(name);
     }
 
-    static ContentService* of(const Engine& engine) { return engine.findSystem<ContentService>(); }
+    static ContentService* find(const Engine& engine) {
+        return engine.findSystem<ContentService>();
+    }
 
   private:
     ContentLibrary& library_;

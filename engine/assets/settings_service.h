@@ -8,7 +8,7 @@
 namespace engine {
 
 /// Makes the persistent settings store reachable from game code through the engine
-/// (`SettingsService::of(engine)`), for as long as the engine runs.
+/// (`SettingsService::find(engine)`), for as long as the engine runs.
 class SettingsService : public EngineSystem {
   public:
     explicit SettingsService(std::filesystem::path dataDir) : store_(std::move(dataDir)) {}
@@ -16,7 +16,7 @@ class SettingsService : public EngineSystem {
     SettingsStore& store() { return store_; }
 
     /// The engine's store, or nullptr when none was added (plain tests).
-    static SettingsStore* of(const Engine& engine) {
+    static SettingsStore* find(const Engine& engine) {
         auto* service = engine.findSystem<SettingsService>();
         return service ? &service->store() : nullptr;
     }

@@ -14,6 +14,7 @@ Engine::~Engine() {
     scene_->destroyAll();
     scene_->flushDestroyed();
     routines_->stopEverything();
+    foundSystems_.clear();
     systems_.clear();
     scene_.reset();
 }

@@ -5,6 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/layer_table.h"
@@ -17,6 +20,15 @@ namespace engine {
 
 /// A service that takes part in the frame at fixed points (physics, input, rendering). Each
 /// hook runs at the step of Engine::tick named in its comment.
+///
+/// Game code reaches a service through static accessors on its class, and the name says what
+/// the call may do:
+///  - `X::find(engine)` only looks: it returns a pointer, null when the engine has no X. Every
+///    service has one.
+///  - `X::of(engine)` gets the engine's X and adds one on first use: it returns a reference.
+///    Only a service the engine alone can make has one; one that needs more to be built (a
+///    data folder, a content library, a file, a GL context) is added at start-up and has only
+///    `find`, so a forgotten set-up shows as a null, never as a quietly made stand-in.
 class EngineSystem {
   public:
     virtual ~EngineSystem() = default;
@@ -59,14 +71,25 @@ class Engine {
     T& addSystem(std::unique_ptr<T> system) {
         T& ref = *system;
         systems_.push_back(std::move(system));
+        // A remembered miss may now be wrong. A remembered hit stays right: it was the first
+        // match, and the new system comes after it.
+        foundSystems_.clear();
         return ref;
     }
+    /// The first system, in the order added, that is a T (or derives from one), or nullptr.
+    /// Components ask for services every frame and physics step, so the answer for each T is
+    /// remembered rather than found again by a cast over every system.
     template <class T>
     T* findSystem() const {
+        const std::type_index key(typeid(T));
+        if (const auto known = foundSystems_.find(key); known != foundSystems_.end())
+            return static_cast<T*>(known->second);
+        T* found = nullptr;
         for (const auto& s : systems_)
-            if (T* t = dynamic_cast<T*>(s.get()))
-                return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get())))
+                break;
+        foundSystems_.emplace(key, found);
+        return found;
     }
 
     /// Builds a scene by name into the (empty) scene; set by whoever owns the content.
@@ -98,6 +121,9 @@ class Engine {
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    // findSystem's answers by the type asked for, null for "none": each is the T* the cast
+    // gave, kept as void* because one map holds them for every T.
+    mutable std::unordered_map<std::type_index, void*> foundSystems_;
     SceneLoader sceneLoader_;
     std::optional<std::string> pendingScene_;
     std::string currentSceneName_;

@@ -14,7 +14,7 @@ void Warnings::once(const std::string& line) {
 }
 
 Warnings& Warnings::of(Engine& engine) {
-    if (Warnings* existing = engine.findSystem<Warnings>())
+    if (Warnings* existing = find(engine))
         return *existing;
     return engine.addSystem(std::make_unique<Warnings>(std::cerr));
 }

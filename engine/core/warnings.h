@@ -21,6 +21,8 @@ class Warnings : public EngineSystem {
 
     /// The engine's warnings; the first call adds one writing to stderr.
     static Warnings& of(Engine& engine);
+    /// The engine's warnings, or nullptr when none were added.
+    static Warnings* find(const Engine& engine) { return engine.findSystem<Warnings>(); }
 
   private:
     std::ostream* out_;

@@ -44,7 +44,7 @@ class MemoryAnalyticsSink : public AnalyticsSink {
     std::vector<AnalyticsEvent> events;
 };
 
-/// The analytics service as game code reaches it: `Analytics::of(engine)`.
+/// The analytics service as game code reaches it: `Analytics::find(engine)`.
 class Analytics : public EngineSystem {
   public:
     explicit Analytics(std::unique_ptr<AnalyticsSink> sink) : sink_(std::move(sink)) {}
@@ -54,7 +54,7 @@ class Analytics : public EngineSystem {
     AnalyticsSink& sink() { return *sink_; }
 
     /// The engine's service, or nullptr when none was added.
-    static Analytics* of(const Engine& engine) { return engine.findSystem<Analytics>(); }
+    static Analytics* find(const Engine& engine) { return engine.findSystem<Analytics>(); }
 
   private:
     std::unique_ptr<AnalyticsSink> sink_;

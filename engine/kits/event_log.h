@@ -35,7 +35,7 @@ class EventLog : public EngineSystem {
     std::size_t lineCount() const { return lines_; }
 
     /// The engine's log, or nullptr when none was added.
-    static EventLog* of(const Engine& engine) { return engine.findSystem<EventLog>(); }
+    static EventLog* find(const Engine& engine) { return engine.findSystem<EventLog>(); }
 
   private:
     const Engine& engine_;

@@ -110,7 +110,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : scene_(std::make_unique<PhysicsScen
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::of(Engine& engine) {
-    if (PhysicsWorld* existing = engine.findSystem<PhysicsWorld>())
+    if (PhysicsWorld* existing = find(engine))
         return *existing;
     return engine.addSystem(std::make_unique<PhysicsWorld>(engine));
 }

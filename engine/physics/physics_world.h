@@ -46,6 +46,8 @@ class PhysicsWorld : public EngineSystem {
 
     /// The engine's physics world, added on first use.
     static PhysicsWorld& of(Engine& engine);
+    /// The engine's physics world, or nullptr when none was added.
+    static PhysicsWorld* find(const Engine& engine) { return engine.findSystem<PhysicsWorld>(); }
 
     /// m/s^2. Default (0, -9.81, 0).
     Vec3 gravity() const;

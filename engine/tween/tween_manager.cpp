@@ -13,7 +13,7 @@ namespace engine {
 TweenManager::~TweenManager() = default;
 
 TweenManager& TweenManager::of(Engine& engine) {
-    if (TweenManager* existing = engine.findSystem<TweenManager>())
+    if (TweenManager* existing = find(engine))
         return *existing;
     return engine.addSystem(std::make_unique<TweenManager>());
 }

@@ -35,6 +35,8 @@ class TweenManager final : public EngineSystem {
 
     /// The engine's tween manager, added on first use.
     static TweenManager& of(Engine& engine);
+    /// The engine's tween manager, or nullptr when none was added.
+    static TweenManager* find(const Engine& engine) { return engine.findSystem<TweenManager>(); }
 
     // Node tweens. Position tweens write the world position, localMove* the local one; the
     // single-axis forms leave the other two axes to whoever else moves the node.

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-Canvas* Canvas::of(const SceneObject& object) {
+Canvas* Canvas::find(const SceneObject& object) {
     for (const Node* n = &object.node(); n; n = n->parent())
         if (Canvas* c = n->sceneObject().getComponent<Canvas>())
             return c;

@@ -21,7 +21,7 @@ class RectTransform;
 class Canvas : public Component {
   public:
     /// The canvas on `object` or its nearest ancestor that has one, or null.
-    static Canvas* of(const SceneObject& object);
+    static Canvas* find(const SceneObject& object);
 
     const std::optional<Vec2>& referenceResolution() const { return referenceResolution_; }
     void setReferenceResolution(std::optional<Vec2> resolution);

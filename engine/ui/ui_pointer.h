@@ -29,6 +29,7 @@ class UiPointer : public EngineSystem {
 
     /// The engine's pointer service, added (and listening) on first use.
     static UiPointer& of(Engine& engine);
+    /// The engine's pointer service, or nullptr when none was added.
     static UiPointer* find(const Engine& engine) { return engine.findSystem<UiPointer>(); }
 
     /// The button a finger at `screen` (pixels, origin bottom-left) would press now, or null.

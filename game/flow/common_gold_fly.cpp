@@ -68,7 +68,7 @@ struct GoldFactory {
 
 std::shared_ptr<const engine::Sprite> coinSprite(engine::Engine& engine,
                                                  const std::string& goldSkin) {
-    engine::ContentService* content = engine::ContentService::of(engine);
+    engine::ContentService* content = engine::ContentService::find(engine);
     if (!content)
         return nullptr;
     // A coin whose sprite is missing still flies and lands, as a plain square.

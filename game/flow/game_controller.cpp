@@ -33,7 +33,7 @@ void GameController::awake() {
     ins = engine::Ref<GameController>(this);
     engine().mutableTime().setTargetFrameRate(60);
     // The one load allowed to fail loudly: a bad table stops the controller here.
-    engine::ContentService* content = engine::ContentService::of(engine());
+    engine::ContentService* content = engine::ContentService::find(engine());
     const std::filesystem::path file = content
                                            ? content->library().root() / "assets" / "Goods.bytes"
                                            : std::filesystem::path("content/assets/Goods.bytes");
@@ -69,7 +69,7 @@ void GameController::start() {
 
     loadedLayout_ = chooseLayout();
     if (isAutoLoadLevel) {
-        engine::ContentService* content = engine::ContentService::of(engine());
+        engine::ContentService* content = engine::ContentService::find(engine());
         if (content) {
             auto level = content->loadTemplate("Level" + std::to_string(loadedLayout_));
             engine::instantiate(*level, scene(), buildingsNode ? buildingsNode.get() : nullptr);
@@ -94,7 +94,7 @@ void GameController::SetState(GameState state) {
     if (state == GameState::Gaming) {
         DataManager::ResetLevelCounters();
         const std::int32_t levelId = UserModel::Instance().LevelId();
-        if (auto* analytics = engine::Analytics::of(engine()))
+        if (auto* analytics = engine::Analytics::find(engine()))
             analytics->levelStarted(std::to_string(levelId));
         GameEvents::levelStarted(engine(), levelId, loadedLayout_);
     } else if (state == GameState::Ready) {
@@ -129,7 +129,7 @@ void GameController::finishLevel(bool completed, float seconds, const std::strin
     SetState(GameState::End);
     const std::int32_t levelId = UserModel::Instance().LevelId();
     const float score = static_cast<float>(DataManager::levelGainGold);
-    if (auto* analytics = engine::Analytics::of(engine()))
+    if (auto* analytics = engine::Analytics::find(engine()))
         analytics->levelFinished(completed, score, std::to_string(levelId));
     GameEvents::levelFinished(engine(), completed, score, levelId);
 }
@@ -141,7 +141,7 @@ void GameController::openPanelLater(float seconds, const std::string& panel) {
     sequence.appendCallback([self, panel] {
         if (!self)
             return;
-        engine::ContentService* content = engine::ContentService::of(self->engine());
+        engine::ContentService* content = engine::ContentService::find(self->engine());
         if (!content)
             return;
         auto t = content->loadTemplate(panel);

@@ -12,7 +12,7 @@ namespace {
 // numbers written exactly as before.
 void write(const engine::Engine& engine, std::string_view type,
            const nlohmann::json& fields = nullptr) {
-    if (auto* log = engine::EventLog::of(engine))
+    if (auto* log = engine::EventLog::find(engine))
         log->write(type, fields);
 }
 
@@ -101,7 +101,7 @@ void doorShown(const engine::Engine& engine, std::int32_t door, int left, int ri
 void doorway(const engine::Engine& engine, int door, DoorwaySide side,
              std::span<const std::optional<std::int32_t>> offers,
              std::optional<std::int32_t> goods) {
-    if (!engine::EventLog::of(engine))
+    if (!engine::EventLog::find(engine))
         return;
     nlohmann::json shown = nlohmann::json::array();
     for (const std::optional<std::int32_t>& offer : offers)

@@ -46,7 +46,7 @@ void Settle::start() {
     const std::int32_t levelId = profile.LevelId();
 
     if (multImage) {
-        engine::ContentService* content = engine::ContentService::of(engine());
+        engine::ContentService* content = engine::ContentService::find(engine());
         auto sprite =
             content ? engine::findSprite(content->library(),
                                          "Textures/ui_mult" + std::to_string(DataManager::goldMult))

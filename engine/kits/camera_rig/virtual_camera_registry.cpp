@@ -8,7 +8,7 @@
 namespace engine {
 
 VirtualCameraRegistry& VirtualCameraRegistry::of(Engine& engine) {
-    if (auto* r = engine.findSystem<VirtualCameraRegistry>())
+    if (auto* r = find(engine))
         return *r;
     return engine.addSystem(std::make_unique<VirtualCameraRegistry>());
 }

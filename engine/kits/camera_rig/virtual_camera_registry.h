@@ -15,6 +15,10 @@ class VirtualCameraRegistry : public EngineSystem {
   public:
     /// The engine's registry, added on first use.
     static VirtualCameraRegistry& of(Engine& engine);
+    /// The engine's registry, or nullptr when none was added.
+    static VirtualCameraRegistry* find(const Engine& engine) {
+        return engine.findSystem<VirtualCameraRegistry>();
+    }
 
     void add(VirtualCamera& camera);
     void remove(VirtualCamera& camera);

@@ -33,6 +33,9 @@ class RenderSystem : public EngineSystem {
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
 
+    /// The engine's renderer, or nullptr when none was added (headless runs).
+    static RenderSystem* find(const Engine& engine) { return engine.findSystem<RenderSystem>(); }
+
     /// Draws one frame into the framebuffer bound now, engine.screenWidth() x screenHeight().
     void render() override;
 

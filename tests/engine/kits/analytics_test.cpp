@@ -34,7 +34,7 @@ TEST(AnalyticsTest, FileSinkAppendsAndMakesTheFolder) {
     Engine engine;
     auto& analytics = engine.addSystem(std::make_unique<Analytics>(
         std::make_unique<JsonLinesAnalyticsSink>(dir / "analytics.jsonl")));
-    EXPECT_EQ(Analytics::of(engine), &analytics);
+    EXPECT_EQ(Analytics::find(engine), &analytics);
     analytics.levelStarted("4");
     analytics.levelFinished(false, 2, "4");
     std::ifstream in(dir / "analytics.jsonl");

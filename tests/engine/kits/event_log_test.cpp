@@ -33,7 +33,7 @@ TEST(EventLogTest, WritesOneFlushedLinePerEventWithTimeFrameAndType) {
     EXPECT_EQ(lines[1]["type"], "dollar");
     EXPECT_EQ(lines[1]["frame"], 2);
     EXPECT_NEAR(lines[1]["t"].get<double>(), 0.375, 1e-9);
-    EXPECT_EQ(EventLog::of(engine), &log);
+    EXPECT_EQ(EventLog::find(engine), &log);
     std::filesystem::remove(file);
 }
 

@@ -88,8 +88,8 @@ TEST(CanvasTest, FollowsTheScreenWhenItChanges) {
     EXPECT_EQ(rt.rect().size(), kPortrait) << "the layout stays in reference units";
     EXPECT_THAT(Vec2(corner.node().position()), VecNear(Vec2(490, 910), 1e-3f));
     EXPECT_THAT(c.anchoredPosition(), VecNear(Vec2(-100, -100), 1e-4f));
-    EXPECT_EQ(Canvas::of(corner), &canvas);
-    EXPECT_EQ(Canvas::of(e.scene().createObject("loose")), nullptr);
+    EXPECT_EQ(Canvas::find(corner), &canvas);
+    EXPECT_EQ(Canvas::find(e.scene().createObject("loose")), nullptr);
 }
 
 }  // namespace

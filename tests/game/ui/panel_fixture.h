@@ -67,7 +67,7 @@ class ContentUiTest : public ::testing::Test {
     }
     /// A content template created under the canvas, as the controller opens its panels.
     engine::SceneObject& openTemplate(const std::string& name) {
-        auto t = engine::ContentService::of(engine)->loadTemplate(name);
+        auto t = engine::ContentService::find(engine)->loadTemplate(name);
         engine::SceneObject* o = engine::instantiate(*t, scene(), &canvas->node());
         EXPECT_NE(o, nullptr);
         return *o;
