@@ -58,6 +58,9 @@ class RoutineScheduler {
   private:
     void step(RoutineEntry& entry);
     void destroyStack(RoutineEntry& entry);
+    /// Stops the owner's live routines that `matches`; true when any was stopped.
+    template <typename Matches>
+    bool stopMatching(Component& owner, Matches matches);
     void compact();
     bool ownerGone(const RoutineEntry& entry) const;
 
