@@ -94,6 +94,12 @@ void RoutineScheduler::destroyStack(RoutineEntry& e) {
     }
 }
 
+void RoutineScheduler::stopEntry(RoutineEntry& e) {
+    e.stopped = true;
+    destroyStack(e);
+    needsCompact_ = true;
+}
+
 template <typename Matches>
 bool RoutineScheduler::stopMatching(Component& owner, Matches matches) {
     bool any = false;
@@ -104,6 +110,8 @@ bool RoutineScheduler::stopMatching(Component& owner, Matches matches) {
             any = true;
         }
     }
+    // Only now: a coroutine's locals destroyed above may stop routines themselves, and must
+    // not compact the list this loop walks.
     if (any)
         needsCompact_ = true;
     return any;
@@ -146,9 +154,7 @@ void RoutineScheduler::resumeFrameWaits() {
         if (e.stopped)
             continue;
         if (ownerGone(e)) {
-            e.stopped = true;
-            destroyStack(e);
-            needsCompact_ = true;
+            stopEntry(e);
             continue;
         }
         if (e.waitFrame >= frame)
@@ -191,9 +197,7 @@ void RoutineScheduler::resumeEndOfFrame() {
         if (e.stopped)
             continue;
         if (ownerGone(e)) {
-            e.stopped = true;
-            destroyStack(e);
-            needsCompact_ = true;
+            stopEntry(e);
             continue;
         }
         step(e);
