@@ -6,8 +6,8 @@
 
 #include "engine/assets/settings_store.h"
 #include "engine/core/random.h"
-#include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/saturating_int.h"
 
 namespace {
 struct SharedProfile {

@@ -7,6 +7,7 @@
 #include "engine/kits/event_log.h"
 #include "engine/tween/tween_manager.h"
 #include "game/flow/data_manager.h"
+#include "game/flow/saturating_int.h"
 #include "game/flow/user_model.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/kits/event_log.h"
 #include "engine/render/camera.h"
 #include "game/characters/player.h"
-#include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/saturating_int.h"
 #include "game/flow/user_model.h"
 #include "game/ui/guide.h"
 

@@ -8,7 +8,7 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/image.h"
 #include "game/flow/common.h"
-#include "game/flow/data_manager.h"
+#include "game/flow/saturating_int.h"
 #include "game/flow/user_model.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/profile_gold.h"

@@ -15,6 +15,7 @@
 #include "game/flow/common.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/money_text.h"
+#include "game/flow/saturating_int.h"
 #include "game/flow/user_model.h"
 #include "game/ui/profile_gold.h"
 
