@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <ostream>
@@ -16,7 +17,9 @@
 #include "engine/assets/content_library.h"
 #include "engine/assets/data_folder_lock.h"
 #include "engine/assets/settings_service.h"
+#include "engine/assets/settings_store.h"
 #include "engine/core/engine.h"
+#include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/input/input_file.h"
 #include "engine/input/input_replay.h"
@@ -41,6 +44,113 @@ std::uint64_t seedFor(const Options& options) {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+/// False, said on `err`, when the options ask for screenshots after the run has ended.
+bool screenshotsWithinRun(const Options& options, const ScreenshotSchedule& screenshots,
+                          std::ostream& err) {
+    if (options.seconds && *options.seconds + 1e-9 < screenshots.lastTime()) {
+        err << "hammer-run: a screenshot at " << screenshots.lastTime()
+            << " s falls after the end of the run at " << *options.seconds << " s\n";
+        return false;
+    }
+    return true;
+}
+
+/// The screen, the random seed and the services every scene expects; nullptr, said on `err`,
+/// when the events file cannot be written.
+engine::SettingsService* addServices(engine::Engine& engine, const Options& options,
+                                     const engine::Window* window,
+                                     const std::filesystem::path& dataDir, std::ostream& err) {
+    if (window)
+        engine.setScreenSize(window->drawableWidth(), window->drawableHeight());
+    else
+        engine.setScreenSize(options.screen.width, options.screen.height);
+    engine.random().seed(seedFor(options));
+
+    auto& events =
+        options.eventsFile
+            ? engine.addSystem(std::make_unique<engine::EventLog>(engine, *options.eventsFile))
+            : engine.addSystem(std::make_unique<engine::EventLog>(engine));
+    if (!events.ok()) {
+        err << "hammer-run: " << events.error() << "\n";
+        return nullptr;
+    }
+    auto& settings = engine.addSystem(std::make_unique<engine::SettingsService>(dataDir));
+    engine.addSystem(std::make_unique<engine::Analytics>(
+        std::make_unique<engine::JsonLinesAnalyticsSink>(dataDir / "analytics.jsonl")));
+    engine::TweenManager::of(engine);
+    return &settings;
+}
+
+/// The profile outlives every scene of this run and reads this run's store.
+class RunProfile {
+  public:
+    RunProfile(engine::SettingsStore& store, engine::Random& random) {
+        UserModel::Configure(&store, &random);
+        UserModel::ResetInstance();
+    }
+    ~RunProfile() {
+        UserModel::ResetInstance();
+        UserModel::Configure(nullptr, nullptr);
+    }
+    RunProfile(const RunProfile&) = delete;
+    RunProfile& operator=(const RunProfile&) = delete;
+};
+
+/// Who plays: a recorded replay, then the built-in player. False, said on `err`, for a bad
+/// replay file.
+bool addPlayers(engine::Engine& engine, const Options& options, std::ostream& err) {
+    if (options.inputFile) {
+        // Recorded fingers and keys replace the person at the screen; the file is read whole
+        // now, so a bad one stops the run before anything is loaded.
+        try {
+            engine::Input::of(engine).addSource(
+                std::make_unique<engine::InputReplay>(*options.inputFile));
+        } catch (const engine::InputFileError& e) {
+            err << "hammer-run: " << e.what() << "\n";
+            return false;
+        }
+    }
+
+    if (options.autoplay) {
+        // The built-in player's finger comes after any recorded one, as a second hand would.
+        engine::Input::of(engine).addSource(std::make_unique<Autoplay>(engine, *options.autoplay));
+    }
+    return true;
+}
+
+/// Runs the frames as the options say and saves the profile whatever the end; the exit code.
+int playAndSave(engine::Engine& engine, engine::Window* window, ScreenshotSchedule& screenshots,
+                const Options& options, engine::SettingsStore& store, std::ostream& out,
+                std::ostream& err) {
+    int result = kExitOk;
+    try {
+        if (window && !window->offscreen())
+            result = playInWindow(engine, *window, options);
+        else
+            result = playFixedFrames(engine, window, screenshots, options, out, err);
+    } catch (const engine::ContentError& e) {
+        // Content read for a later level (a scene reload, a course) is as bad as at start-up.
+        err << "hammer-run: " << e.what() << "\n";
+        store.save();
+        return kExitUsage;
+    } catch (const std::exception& e) {
+        err << "hammer-run: " << e.what() << "\n";
+        store.save();
+        return kExitRuntimeError;
+    }
+    if (result != kExitOk) {
+        store.save();
+        return result;
+    }
+    // The profile is written on every change; saving once more leaves the file in place even
+    // for a run that changed nothing.
+    if (!store.save()) {
+        err << "hammer-run: could not write " << store.filePath().string() << "\n";
+        return kExitRuntimeError;
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 int runGame(const Options& options, std::ostream& err) {
@@ -58,11 +168,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         options.dataDir.value_or(engine::SettingsStore::defaultDataDir());
 
     ScreenshotSchedule screenshots(options.screenshots);
-    if (options.seconds && *options.seconds + 1e-9 < screenshots.lastTime()) {
-        err << "hammer-run: a screenshot at " << screenshots.lastTime()
-            << " s falls after the end of the run at " << *options.seconds << " s\n";
+    if (!screenshotsWithinRun(options, screenshots, err))
         return kExitUsage;
-    }
     // Held until the engine and its store are gone: a second game on this folder would write its
     // own profile over this one's.
     const engine::DataFolderLock dataLock(dataDir);
@@ -79,53 +186,15 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         return kExitRuntimeError;
 
     engine::Engine engine;
-    if (window)
-        engine.setScreenSize(window->drawableWidth(), window->drawableHeight());
-    else
-        engine.setScreenSize(options.screen.width, options.screen.height);
-    engine.random().seed(seedFor(options));
-
-    auto& events =
-        options.eventsFile
-            ? engine.addSystem(std::make_unique<engine::EventLog>(engine, *options.eventsFile))
-            : engine.addSystem(std::make_unique<engine::EventLog>(engine));
-    if (!events.ok()) {
-        err << "hammer-run: " << events.error() << "\n";
+    engine::SettingsService* settings = addServices(engine, options, window.get(), dataDir, err);
+    if (!settings)
         return kExitUsage;
-    }
-    auto& settings = engine.addSystem(std::make_unique<engine::SettingsService>(dataDir));
-    engine.addSystem(std::make_unique<engine::Analytics>(
-        std::make_unique<engine::JsonLinesAnalyticsSink>(dataDir / "analytics.jsonl")));
-    engine::TweenManager::of(engine);
-    // The profile outlives every scene of this run and reads this run's store.
-    UserModel::Configure(&settings.store(), &engine.random());
-    UserModel::ResetInstance();
-    struct ProfileRelease {
-        ~ProfileRelease() {
-            UserModel::ResetInstance();
-            UserModel::Configure(nullptr, nullptr);
-        }
-    } profileRelease;
+    const RunProfile profile(settings->store(), engine.random());
     // A reward the last run left pending (it ended on the settlement panel) is credited as the
     // profile is read, before the first scene.
     reportRecoveredReward(engine);
-
-    if (options.inputFile) {
-        // Recorded fingers and keys replace the person at the screen; the file is read whole
-        // now, so a bad one stops the run before anything is loaded.
-        try {
-            engine::Input::of(engine).addSource(
-                std::make_unique<engine::InputReplay>(*options.inputFile));
-        } catch (const engine::InputFileError& e) {
-            err << "hammer-run: " << e.what() << "\n";
-            return kExitUsage;
-        }
-    }
-
-    if (options.autoplay) {
-        // The built-in player's finger comes after any recorded one, as a second hand would.
-        engine::Input::of(engine).addSource(std::make_unique<Autoplay>(engine, *options.autoplay));
-    }
+    if (!addPlayers(engine, options, err))
+        return kExitUsage;
 
     engine::ComponentRegistry registry;
     engine::ContentLibrary library(contentDir);
@@ -144,33 +213,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     // Taps on panel buttons; harmless without a window, where nothing taps.
     engine::UiPointer::of(engine);
 
-    int result = kExitOk;
-    try {
-        if (window && !window->offscreen())
-            result = playInWindow(engine, *window, options);
-        else
-            result = playFixedFrames(engine, window.get(), screenshots, options, out, err);
-    } catch (const engine::ContentError& e) {
-        // Content read for a later level (a scene reload, a course) is as bad as at start-up.
-        err << "hammer-run: " << e.what() << "\n";
-        settings.store().save();
-        return kExitUsage;
-    } catch (const std::exception& e) {
-        err << "hammer-run: " << e.what() << "\n";
-        settings.store().save();
-        return kExitRuntimeError;
-    }
-    if (result != kExitOk) {
-        settings.store().save();
-        return result;
-    }
-    // The profile is written on every change; saving once more leaves the file in place even
-    // for a run that changed nothing.
-    if (!settings.store().save()) {
-        err << "hammer-run: could not write " << settings.store().filePath().string() << "\n";
-        return kExitRuntimeError;
-    }
-    return kExitOk;
+    return playAndSave(engine, window.get(), screenshots, options, settings->store(), out, err);
 }
 
 }  // namespace app

@@ -1,11 +1,13 @@
 #include "engine/core/node.h"
 
 #include <algorithm>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/warnings.h"
 
 namespace engine {
 
@@ -107,8 +109,12 @@ void Node::detachFromParent() {
 void Node::setParent(Node* newParent, bool keepWorldPose) {
     if (newParent == parent_)
         return;
-    if (newParent && newParent->isChildOf(*this))
+    if (newParent && newParent->isChildOf(*this)) {
+        Warnings::of(owner_->scene().engine())
+            .once("setParent refused: \"" + owner_->name() + "\" cannot go under \"" +
+                  newParent->sceneObject().name() + "\", which is itself or below it");
         return;
+    }
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();

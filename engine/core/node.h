@@ -22,7 +22,8 @@ class Node : public Object {
     // Hierarchy ---------------------------------------------------------------------------------
     Node* parent() const { return parent_; }
     /// Reparents (nullptr = scene root). With `keepWorldPose` the world pose stays as it was;
-    /// otherwise the local pose stays. Refuses to make a node its own ancestor.
+    /// otherwise the local pose stays. Refuses to make a node its own ancestor, and says so on
+    /// the engine's warnings.
     void setParent(Node* newParent, bool keepWorldPose = true);
     const std::vector<Node*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }

@@ -94,44 +94,44 @@ void RoutineScheduler::destroyStack(RoutineEntry& e) {
     }
 }
 
-void RoutineScheduler::stop(Component& owner, const std::string& name) {
-    for (auto& e : entries_) {
-        if (!e->stopped && e->ownerKey == &owner && e->name == name) {
-            e->stopped = true;
-            destroyStack(*e);
-            needsCompact_ = true;
-        }
-    }
-    if (passDepth_ == 0)
-        compact();
+void RoutineScheduler::stopEntry(RoutineEntry& e) {
+    e.stopped = true;
+    destroyStack(e);
+    needsCompact_ = true;
 }
 
-void RoutineScheduler::stop(Component& owner, RoutineId id) {
-    for (auto& e : entries_) {
-        if (!e->stopped && e->ownerKey == &owner && e->id == id) {
-            e->stopped = true;
-            destroyStack(*e);
-            needsCompact_ = true;
-        }
-    }
-    if (passDepth_ == 0)
-        compact();
-}
-
-void RoutineScheduler::stopAll(Component& owner) {
+template <typename Matches>
+bool RoutineScheduler::stopMatching(Component& owner, Matches matches) {
     bool any = false;
     for (auto& e : entries_) {
-        if (!e->stopped && e->ownerKey == &owner) {
+        if (!e->stopped && e->ownerKey == &owner && matches(*e)) {
             e->stopped = true;
             destroyStack(*e);
             any = true;
         }
     }
-    if (any) {
+    // Only now: a coroutine's locals destroyed above may stop routines themselves, and must
+    // not compact the list this loop walks.
+    if (any)
         needsCompact_ = true;
-        if (passDepth_ == 0)
-            compact();
-    }
+    return any;
+}
+
+void RoutineScheduler::stop(Component& owner, const std::string& name) {
+    stopMatching(owner, [&name](const RoutineEntry& e) { return e.name == name; });
+    if (passDepth_ == 0)
+        compact();
+}
+
+void RoutineScheduler::stop(Component& owner, RoutineId id) {
+    stopMatching(owner, [id](const RoutineEntry& e) { return e.id == id; });
+    if (passDepth_ == 0)
+        compact();
+}
+
+void RoutineScheduler::stopAll(Component& owner) {
+    if (stopMatching(owner, [](const RoutineEntry&) { return true; }) && passDepth_ == 0)
+        compact();
 }
 
 void RoutineScheduler::stopEverything() {
@@ -154,9 +154,7 @@ void RoutineScheduler::resumeFrameWaits() {
         if (e.stopped)
             continue;
         if (ownerGone(e)) {
-            e.stopped = true;
-            destroyStack(e);
-            needsCompact_ = true;
+            stopEntry(e);
             continue;
         }
         if (e.waitFrame >= frame)
@@ -199,9 +197,7 @@ void RoutineScheduler::resumeEndOfFrame() {
         if (e.stopped)
             continue;
         if (ownerGone(e)) {
-            e.stopped = true;
-            destroyStack(e);
-            needsCompact_ = true;
+            stopEntry(e);
             continue;
         }
         step(e);

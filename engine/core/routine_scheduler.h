@@ -58,6 +58,12 @@ class RoutineScheduler {
   private:
     void step(RoutineEntry& entry);
     void destroyStack(RoutineEntry& entry);
+    /// Marks `entry` stopped and destroys its coroutines (later, if one is running now), inside a
+    /// resume pass, which compacts when it ends.
+    void stopEntry(RoutineEntry& entry);
+    /// Stops the owner's live routines that `matches`; true when any was stopped.
+    template <typename Matches>
+    bool stopMatching(Component& owner, Matches matches);
     void compact();
     bool ownerGone(const RoutineEntry& entry) const;
 

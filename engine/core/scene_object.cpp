@@ -1,6 +1,9 @@
 #include "engine/core/scene_object.h"
 
+#include <string>
+
 #include "engine/core/scene.h"
+#include "engine/core/warnings.h"
 
 namespace engine {
 
@@ -10,8 +13,14 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 SceneObject::~SceneObject() = default;
 
 void SceneObject::setLayer(int layer) {
-    if (layer >= 0 && layer < LayerTable::kLayerCount)
+    if (layer >= 0 && layer < LayerTable::kLayerCount) {
         layer_ = layer;
+        return;
+    }
+    // Most often a layer name that nameToLayer did not know (-1).
+    Warnings::of(scene_->engine())
+        .once("setLayer refused: \"" + name_ + "\" cannot take layer " + std::to_string(layer) +
+              " (layers are 0 to " + std::to_string(LayerTable::kLayerCount - 1) + ")");
 }
 
 bool SceneObject::activeInHierarchy() const {

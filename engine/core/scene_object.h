@@ -32,6 +32,8 @@ class SceneObject : public Object {
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     /// Layer number 0..31 (see LayerTable).
     int layer() const { return layer_; }
+    /// A number out of that range leaves the layer as it was and says so on the engine's
+    /// warnings.
     void setLayer(int layer);
 
     bool activeSelf() const { return activeSelf_; }

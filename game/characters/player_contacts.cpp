@@ -22,6 +22,7 @@
 #include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/game_events.h"
+#include "game/flow/saturating_int.h"
 #include "game/props/particle_auto_destroy.h"
 #include "game/props/ragdoll.h"
 #include "game/props/thorn.h"

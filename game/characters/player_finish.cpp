@@ -23,6 +23,7 @@
 #include "game/flow/common.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/saturating_int.h"
 #include "game/props/ragdoll.h"
 #include "game/ui/game_ui.h"
 

@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/layout_count.h"
+#include "game/flow/saturating_int.h"
 
 namespace {
 // The game runs on one thread, so the shared instance needs no lock.

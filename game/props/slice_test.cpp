@@ -23,6 +23,7 @@
 #include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/profile_gold.h"
+#include "game/flow/saturating_int.h"
 #include "game/flow/user_model.h"
 #include "game/props/auto_destroy.h"
 #include "game/props/auto_rotate.h"

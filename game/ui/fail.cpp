@@ -1,13 +1,13 @@
 #include "game/ui/fail.h"
 
-#include <string>
+#include <cstdint>
 
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/tween/tween_manager.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/game_events.h"
-#include "game/flow/money_text.h"
+#include "game/flow/saturating_int.h"
 #include "game/flow/user_model.h"
 
 namespace {
@@ -19,13 +19,8 @@ constexpr float kPauseSeconds = 0.4f;
 
 void Fail::start() {
     const std::int32_t levelId = UserModel::Instance().LevelId();
-    if (levelText)
-        levelText->setText("Level " + std::to_string(SaturatingAdd(levelId, 1)));
-    if (goldText)
-        goldText->setText(std::to_string(DataManager::levelGainGold));
     cur_totalGold = SaturatingMul(DataManager::goldMult, DataManager::levelGainGold);
-    if (totalGoldText)
-        totalGoldText->setText(BigNumber(cur_totalGold, 0, 1000).ToString());
+    showLevelAndGold(SaturatingAdd(levelId, 1));
     GameEvents::fail(engine(), {.levelId = levelId,
                                 .gain = DataManager::levelGainGold,
                                 .mult = DataManager::goldMult,
@@ -33,12 +28,10 @@ void Fail::start() {
 
     if (nextButton)
         clickListener_ = nextButton->onClick().subscribe(*this, [this] { reloadGameScene(); });
-    fadeInBackground();
+    beginOpening();
 
     auto& tweens = engine::TweenManager::of(engine());
     engine::Ref<Fail> self(this);
-    seq = tweens.sequence(engine::Ref<engine::Object>(this));
-    appendTitleDrop(seq);
     if (flagImage)
         seq.append(tweens.localMoveX(flagImage->node(), 0.0f, kFlagSlideSeconds));
     else

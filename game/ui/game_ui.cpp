@@ -9,9 +9,9 @@
 #include "engine/core/node.h"
 #include "engine/render/camera.h"
 #include "game/characters/player.h"
-#include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/game_events.h"
+#include "game/flow/saturating_int.h"
 #include "game/flow/user_model.h"
 #include "game/ui/guide.h"
 

@@ -10,6 +10,7 @@
 #include "game/flow/common.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/profile_gold.h"
+#include "game/flow/saturating_int.h"
 #include "game/flow/user_model.h"
 #include "game/ui/game_ui.h"
 

@@ -16,6 +16,7 @@
 #include "game/flow/game_events.h"
 #include "game/flow/money_text.h"
 #include "game/flow/profile_gold.h"
+#include "game/flow/saturating_int.h"
 #include "game/flow/user_model.h"
 
 namespace {
@@ -63,10 +64,7 @@ void Settle::start() {
     // with the new level, so closing the game on this panel loses neither.
     const std::int32_t nextLevelId = SaturatingAdd(levelId, 1);
     profile.WinLevel(nextLevelId, cur_totalGold);
-    setText(levelText, "Level " + std::to_string(nextLevelId));
-    setText(goldText, std::to_string(DataManager::levelGainGold));
-
-    setText(totalGoldText, BigNumber(cur_totalGold, 0, 1000).ToString());
+    showLevelAndGold(nextLevelId);
     GameEvents::settle(engine(), {.levelId = levelId,
                                   .gain = DataManager::levelGainGold,
                                   .wait = DataManager::levelWaitToGainGold,
@@ -76,12 +74,9 @@ void Settle::start() {
     prepareButtonFace();
     if (nextButton)
         clickListener_ = nextButton->onClick().subscribe(*this, [this] { onNextClicked(); });
-    fadeInBackground();
+    beginOpening();
 
-    auto& tweens = engine::TweenManager::of(engine());
     engine::Ref<Settle> self(this);
-    seq = tweens.sequence(engine::Ref<engine::Object>(this));
-    appendTitleDrop(seq);
     seq.appendInterval(kPauseSeconds);
     seq.appendCallback([self] {
         if (self)
@@ -103,20 +98,25 @@ void Settle::onDestroy() {
     seq2 = {};
 }
 
-void Settle::fadeInBackground() {
-    if (auto* background = sceneObject().getComponent<engine::Image>())
-        engine::tweenAlpha(*background, 0.0f, kBackgroundFadeSeconds).from();
+void Settle::showLevelAndGold(std::int32_t levelNumber) {
+    setText(levelText, "Level " + std::to_string(levelNumber));
+    setText(goldText, std::to_string(DataManager::levelGainGold));
+    setText(totalGoldText, BigNumber(cur_totalGold, 0, 1000).ToString());
 }
 
-void Settle::appendTitleDrop(engine::SequenceHandle& sequence) {
+void Settle::beginOpening() {
+    if (auto* background = sceneObject().getComponent<engine::Image>())
+        engine::tweenAlpha(*background, 0.0f, kBackgroundFadeSeconds).from();
+
+    seq = engine::TweenManager::of(engine()).sequence(engine::Ref<engine::Object>(this));
     engine::Node* title = Common::seekChildByName(&node(), "TitleBg");
     auto* rect = title ? title->sceneObject().getComponent<engine::RectTransform>() : nullptr;
     if (!rect) {
-        sequence.appendInterval(kTitleDropSeconds);
+        seq.appendInterval(kTitleDropSeconds);
         return;
     }
-    sequence.append(engine::tweenAnchoredPositionY(*rect, 0.0f, kTitleDropSeconds)
-                        .setEase(engine::Ease::OutBounce));
+    seq.append(engine::tweenAnchoredPositionY(*rect, 0.0f, kTitleDropSeconds)
+                   .setEase(engine::Ease::OutBounce));
 }
 
 void Settle::showButton() {

@@ -50,11 +50,12 @@ class Settle : public engine::Component {
     void onDestroy() override;
 
   protected:
-    /// The background fades in over 0.1 s.
-    void fadeInBackground();
-    /// "TitleBg" drops to anchored Y 0 over 0.5 s, bouncing; an interval of the same length when
-    /// the template has none, so that the rest of the opening keeps its timing.
-    void appendTitleDrop(engine::SequenceHandle& sequence);
+    /// "Level " and `levelNumber`, the run's gold and cur_totalGold as money text.
+    void showLevelAndGold(std::int32_t levelNumber);
+    /// The start both panels open with: the background fades in over 0.1 s, and `seq` begins
+    /// with "TitleBg" dropping to anchored Y 0 over 0.5 s, bouncing (an interval of the same
+    /// length when the template has none, so that the rest of the opening keeps its timing).
+    void beginOpening();
     /// Activates the next button at local X 0 and pops it from 0.2 to full size in 0.15 s.
     void showButton();
     /// Requests the reload of the game scene at the end of this frame.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/warnings.h"
 #include "engine/kits/animation/animation_event_listener.h"
 
 namespace engine {
@@ -69,6 +71,8 @@ void Animator::setTrigger(std::string_view name) {
     if (i >= 0 &&
         controller_->parameters[static_cast<std::size_t>(i)].type == AnimatorParameterType::Trigger)
         triggers_[static_cast<std::size_t>(i)] = 1;
+    else
+        sayNoParameter("setTrigger", name, "trigger");
 }
 
 void Animator::resetTrigger(std::string_view name) {
@@ -77,6 +81,8 @@ void Animator::resetTrigger(std::string_view name) {
     const int i = controller_->findParameter(name);
     if (i >= 0)
         triggers_[static_cast<std::size_t>(i)] = 0;
+    else
+        sayNoParameter("resetTrigger", name, "parameter");
 }
 
 bool Animator::getTrigger(std::string_view name) const {
@@ -93,6 +99,16 @@ void Animator::setFloat(std::string_view name, float value) {
     if (i >= 0 &&
         controller_->parameters[static_cast<std::size_t>(i)].type == AnimatorParameterType::Float)
         floats_[static_cast<std::size_t>(i)] = value;
+    else
+        sayNoParameter("setFloat", name, "float");
+}
+
+void Animator::sayNoParameter(std::string_view call, std::string_view name,
+                              std::string_view kind) const {
+    // A misspelt parameter would otherwise leave the character in its state without a sign.
+    Warnings::of(engine()).once(std::string(call) + " on \"" + sceneObject().name() +
+                                "\": its controller has no " + std::string(kind) + " \"" +
+                                std::string(name) + "\"");
 }
 
 float Animator::getFloat(std::string_view name) const {

@@ -30,7 +30,8 @@ namespace engine {
 ///     AnimationEventListener on this object: each once per play, once per loop when looping.
 ///     A blend raises the events of its heaviest clip.
 ///
-/// Unknown parameter or state names are ignored (getters give 0 / false / "").
+/// Unknown parameter or state names are ignored (getters give 0 / false / ""); a setter given one
+/// also says so, once a run, on the engine's warnings.
 class Animator : public Component {
   public:
     /// The controller; parameters start at their defaults and every layer in its default state
@@ -77,6 +78,9 @@ class Animator : public Component {
     void update() override;
 
   private:
+    /// Warns, once a run, that `call` named no parameter of that kind.
+    void sayNoParameter(std::string_view call, std::string_view name, std::string_view kind) const;
+
     struct Playback {
         int state = -1;
         float time = 0.0f;  // normalized

@@ -1,8 +1,10 @@
 #include "engine/kits/rope/rope_solver.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/warnings.h"
 #include "engine/kits/rope/particle_rope.h"
 #include "engine/kits/rope/rope_fixed_updater.h"
 
@@ -23,8 +25,12 @@ void RopeSolver::onDestroy() {
 }
 
 void RopeSolver::setParticle(int index, const Vec3& position, const Vec3& velocity) {
-    if (index < 0 || index >= particleSlots())
+    if (index < 0 || index >= particleSlots()) {
+        Warnings::of(engine()).once("setParticle refused: the rope solver on \"" +
+                                    sceneObject().name() + "\" has no particle " +
+                                    std::to_string(index));
         return;
+    }
     const auto i = static_cast<std::size_t>(index);
     positions_[i] = position;
     previous_[i] = position;

@@ -45,6 +45,7 @@ class RopeSolver : public Component {
     const std::vector<Vec3>& positions() const { return positions_; }
     const std::vector<Vec3>& velocities() const { return velocities_; }
     int particleSlots() const { return static_cast<int>(used_.size()); }
+    /// An index out of the storage changes nothing and says so on the engine's warnings.
     void setParticle(int index, const Vec3& position, const Vec3& velocity);
 
     void awake() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -150,14 +151,17 @@ std::vector<std::vector<int>> chainLoops(const std::vector<std::pair<int, int>>&
     return loops;
 }
 
-}  // namespace
+/// Where the used vertices lie against the plane.
+struct PlaneSides {
+    /// Signed distance of each vertex along the plane's unit normal (0 for unused vertices and
+    /// for those close enough to count as on the plane).
+    std::vector<float> dist;
+    /// The diagonal of the used vertices' box: what the tolerances scale with.
+    float size = 0.0f;
+};
 
-std::optional<MeshHulls> sliceMesh(const Mesh& mesh, const Vec3& point, const Vec3& normal) {
-    const float length = glm::length(normal);
-    if (!(length > 0.0f) || !std::isfinite(length))
-        return std::nullopt;
-    const Vec3 n = normal / length;
-
+/// Nothing when the mesh uses no vertex, or when none lies strictly on one of the two sides.
+std::optional<PlaneSides> measureSides(const Mesh& mesh, const Vec3& point, const Vec3& n) {
     const std::vector<Vec3>& positions = mesh.positions();
     std::vector<char> used(positions.size(), 0);
     for (int s = 0; s < mesh.subMeshCount(); ++s)
@@ -172,10 +176,11 @@ std::optional<MeshHulls> sliceMesh(const Mesh& mesh, const Vec3& point, const Ve
         }
     if (lo.x > hi.x)
         return std::nullopt;
-    const float size = std::max(glm::length(hi - lo), std::numeric_limits<float>::min());
-    const float onPlane = size * 1e-6f;
+    PlaneSides sides;
+    sides.size = std::max(glm::length(hi - lo), std::numeric_limits<float>::min());
+    const float onPlane = sides.size * 1e-6f;
 
-    std::vector<float> dist(positions.size(), 0.0f);
+    sides.dist.assign(positions.size(), 0.0f);
     bool above = false, below = false;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         if (!used[i])
@@ -183,34 +188,90 @@ std::optional<MeshHulls> sliceMesh(const Mesh& mesh, const Vec3& point, const Ve
         float d = glm::dot(positions[i] - point, n);
         if (std::abs(d) <= onPlane)
             d = 0.0f;
-        dist[i] = d;
+        sides.dist[i] = d;
         above = above || d > 0.0f;
         below = below || d < 0.0f;
     }
     if (!above || !below)
         return std::nullopt;
+    return sides;
+}
+
+/// Deals the source triangles out to the two hulls, splitting those across the plane, and
+/// gathers the outline the plane leaves on the cut face.
+class TriangleSplitter {
+  public:
+    TriangleSplitter(const Mesh& mesh, const PlaneSides& sides, HullBuilder& upper,
+                     HullBuilder& lower)
+        : welder(sides.size * 1e-5f), mesh_(mesh), dist_(sides.dist), upper_(upper), lower_(lower) {
+        edgePoints_.reserve(256);
+    }
+
+    void splitAll() {
+        for (int s = 0; s < mesh_.subMeshCount(); ++s) {
+            const std::vector<std::uint32_t>& tris = mesh_.triangles(s);
+            for (std::size_t t = 0; t + 2 < tris.size(); t += 3)
+                split(s, tris[t], tris[t + 1], tris[t + 2]);
+        }
+    }
+
+    /// Welded points on the cut face; their ids are those of the segments.
+    PointWelder welder;
+    /// The colour of each welded point, from the edge that made it.
+    std::vector<Color> capColors;
+    /// Directed pieces of the cut outline, one per split triangle.
+    std::vector<std::pair<int, int>> segments;
+
+  private:
     // A vertex on the plane goes with the upper side; an edge is cut only where it runs from
     // there to strictly below, so every triangle is split the same way its neighbours see it.
-    const auto isUpper = [&](std::uint32_t i) { return dist[i] >= 0.0f; };
+    bool isUpper(std::uint32_t i) const { return dist_[i] >= 0.0f; }
 
-    HullBuilder upper(mesh), lower(mesh);
-    PointWelder welder(size * 1e-5f);
-    std::vector<Color> capColors;
-    std::unordered_map<std::uint64_t, EdgePoint> edgePoints;
-    edgePoints.reserve(256);
+    void split(int s, std::uint32_t i0, std::uint32_t i1, std::uint32_t i2) {
+        const bool s0 = isUpper(i0), s1 = isUpper(i1), s2 = isUpper(i2);
+        if (s0 == s1 && s1 == s2) {
+            HullBuilder& hull = s0 ? upper_ : lower_;
+            hull.triangle(s, hull.original(i0), hull.original(i1), hull.original(i2));
+            return;
+        }
+        // Turn the corners (keeping the winding) so that `a` is alone on its side.
+        std::uint32_t a = i0, b = i1, c = i2;
+        if (s1 != s0 && s1 != s2) {
+            a = i1, b = i2, c = i0;
+        } else if (s2 != s0 && s2 != s1) {
+            a = i2, b = i0, c = i1;
+        }
+        const bool loneUpper = isUpper(a);
+        const EdgePoint ab = cutEdge(a, b);
+        const EdgePoint ca = cutEdge(c, a);
+        HullBuilder& lone = loneUpper ? upper_ : lower_;
+        HullBuilder& rest = loneUpper ? lower_ : upper_;
+        const std::uint32_t abLone = loneUpper ? ab.upper : ab.lower;
+        const std::uint32_t caLone = loneUpper ? ca.upper : ca.lower;
+        const std::uint32_t abRest = loneUpper ? ab.lower : ab.upper;
+        const std::uint32_t caRest = loneUpper ? ca.lower : ca.upper;
+        lone.triangle(s, lone.original(a), abLone, caLone);
+        rest.triangle(s, abRest, rest.original(b), rest.original(c));
+        rest.triangle(s, abRest, rest.original(c), caRest);
+        // Walking the triangle's edges in winding order, the segment runs from where the
+        // walk leaves the upper side to where it comes back, so neighbours chain up.
+        const auto segment = loneUpper ? std::pair{ab.cap, ca.cap} : std::pair{ca.cap, ab.cap};
+        if (segment.first != segment.second)
+            segments.push_back(segment);
+    }
 
-    const auto cutEdge = [&](std::uint32_t i, std::uint32_t j) -> const EdgePoint& {
+    const EdgePoint& cutEdge(std::uint32_t i, std::uint32_t j) {
         const std::uint64_t key =
             (static_cast<std::uint64_t>(std::min(i, j)) << 32) | std::max(i, j);
-        auto [it, inserted] = edgePoints.try_emplace(key);
+        auto [it, inserted] = edgePoints_.try_emplace(key);
         if (!inserted)
             return it->second;
         // Always from the upper end, so split copies of one edge give the very same point.
         const std::uint32_t a = isUpper(i) ? i : j;
         const std::uint32_t b = isUpper(i) ? j : i;
-        const float t = dist[a] / (dist[a] - dist[b]);
-        const Vertex va = HullBuilder::sourceVertex(mesh, a);
-        const Vertex vb = HullBuilder::sourceVertex(mesh, b);
+        const float t = dist_[a] / (dist_[a] - dist_[b]);
+        const Vertex va = HullBuilder::sourceVertex(mesh_, a);
+        const Vertex vb = HullBuilder::sourceVertex(mesh_, b);
         Vertex v;
         v.position = t == 0.0f ? va.position : glm::mix(va.position, vb.position, t);
         const Vec3 blended = glm::mix(va.normal, vb.normal, t);
@@ -219,97 +280,87 @@ std::optional<MeshHulls> sliceMesh(const Mesh& mesh, const Vec3& point, const Ve
         v.uv = glm::mix(va.uv, vb.uv, t);
         v.color = glm::mix(va.color, vb.color, t);
         EdgePoint& e = it->second;
-        e.upper = upper.add(v);
-        e.lower = lower.add(v);
+        e.upper = upper_.add(v);
+        e.lower = lower_.add(v);
         e.cap = welder.weld(v.position);
         if (static_cast<std::size_t>(e.cap) >= capColors.size())
             capColors.push_back(v.color);
         return e;
+    }
+
+    const Mesh& mesh_;
+    const std::vector<float>& dist_;
+    HullBuilder& upper_;
+    HullBuilder& lower_;
+    std::unordered_map<std::uint64_t, EdgePoint> edgePoints_;
+};
+
+/// Fills the cut face of both hulls, as sub-mesh `capSub`, from the closed outlines.
+void fillCutFace(const TriangleSplitter& cut, const std::vector<std::vector<int>>& loops,
+                 const Vec3& point, const Vec3& n, int capSub, HullBuilder& upper,
+                 HullBuilder& lower) {
+    // Plane axes with cross(u, v) = n, so a counter-clockwise cap triangle faces along n.
+    const Vec3 helper = std::abs(n.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+    const Vec3 u = glm::normalize(glm::cross(helper, n));
+    const Vec3 v = glm::cross(n, u);
+    const std::vector<Vec3>& capPoints = cut.welder.points();
+    std::vector<glm::dvec2> flat(capPoints.size());
+    for (std::size_t i = 0; i < capPoints.size(); ++i) {
+        const glm::dvec3 rel = glm::dvec3(capPoints[i]) - glm::dvec3(point);
+        flat[i] = {glm::dot(rel, glm::dvec3(u)), glm::dot(rel, glm::dvec3(v))};
+    }
+    const std::vector<std::uint32_t> capTris = CapTriangulator::triangulate(flat, loops);
+
+    glm::dvec2 flatLo(std::numeric_limits<double>::max()), flatHi(-flatLo);
+    for (std::uint32_t id : capTris) {
+        flatLo = glm::min(flatLo, flat[id]);
+        flatHi = glm::max(flatHi, flat[id]);
+    }
+    const double extent = std::max({flatHi.x - flatLo.x, flatHi.y - flatLo.y, 1e-30});
+
+    std::vector<std::uint32_t> upperIds(capPoints.size(), kNone), lowerIds(capPoints.size(), kNone);
+    const auto capVertex = [&](std::uint32_t id) {
+        if (upperIds[id] == kNone) {
+            Vertex vertex;
+            vertex.position = capPoints[id];
+            vertex.uv = Vec2((flat[id] - flatLo) / extent);
+            vertex.color = cut.capColors[id];
+            vertex.normal = -n;
+            upperIds[id] = upper.add(vertex);
+            vertex.normal = n;
+            lowerIds[id] = lower.add(vertex);
+        }
     };
-
-    std::vector<std::pair<int, int>> segments;
-    for (int s = 0; s < mesh.subMeshCount(); ++s) {
-        const std::vector<std::uint32_t>& tris = mesh.triangles(s);
-        for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
-            const std::uint32_t i0 = tris[t], i1 = tris[t + 1], i2 = tris[t + 2];
-            const bool s0 = isUpper(i0), s1 = isUpper(i1), s2 = isUpper(i2);
-            if (s0 == s1 && s1 == s2) {
-                HullBuilder& hull = s0 ? upper : lower;
-                hull.triangle(s, hull.original(i0), hull.original(i1), hull.original(i2));
-                continue;
-            }
-            // Turn the corners (keeping the winding) so that `a` is alone on its side.
-            std::uint32_t a = i0, b = i1, c = i2;
-            if (s1 != s0 && s1 != s2) {
-                a = i1, b = i2, c = i0;
-            } else if (s2 != s0 && s2 != s1) {
-                a = i2, b = i0, c = i1;
-            }
-            const bool loneUpper = isUpper(a);
-            const EdgePoint ab = cutEdge(a, b);
-            const EdgePoint ca = cutEdge(c, a);
-            HullBuilder& lone = loneUpper ? upper : lower;
-            HullBuilder& rest = loneUpper ? lower : upper;
-            const std::uint32_t abLone = loneUpper ? ab.upper : ab.lower;
-            const std::uint32_t caLone = loneUpper ? ca.upper : ca.lower;
-            const std::uint32_t abRest = loneUpper ? ab.lower : ab.upper;
-            const std::uint32_t caRest = loneUpper ? ca.lower : ca.upper;
-            lone.triangle(s, lone.original(a), abLone, caLone);
-            rest.triangle(s, abRest, rest.original(b), rest.original(c));
-            rest.triangle(s, abRest, rest.original(c), caRest);
-            // Walking the triangle's edges in winding order, the segment runs from where the
-            // walk leaves the upper side to where it comes back, so neighbours chain up.
-            const auto segment = loneUpper ? std::pair{ab.cap, ca.cap} : std::pair{ca.cap, ab.cap};
-            if (segment.first != segment.second)
-                segments.push_back(segment);
-        }
+    for (std::size_t t = 0; t + 2 < capTris.size(); t += 3) {
+        const std::uint32_t a = capTris[t], b = capTris[t + 1], c = capTris[t + 2];
+        capVertex(a);
+        capVertex(b);
+        capVertex(c);
+        lower.triangle(capSub, lowerIds[a], lowerIds[b], lowerIds[c]);
+        upper.triangle(capSub, upperIds[a], upperIds[c], upperIds[b]);
     }
+}
 
-    const std::vector<std::vector<int>> loops = chainLoops(segments, welder.points().size());
-    if (!loops.empty()) {
-        // Plane axes with cross(u, v) = n, so a counter-clockwise cap triangle faces along n.
-        const Vec3 helper = std::abs(n.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
-        const Vec3 u = glm::normalize(glm::cross(helper, n));
-        const Vec3 v = glm::cross(n, u);
-        const std::vector<Vec3>& capPoints = welder.points();
-        std::vector<glm::dvec2> flat(capPoints.size());
-        for (std::size_t i = 0; i < capPoints.size(); ++i) {
-            const glm::dvec3 rel = glm::dvec3(capPoints[i]) - glm::dvec3(point);
-            flat[i] = {glm::dot(rel, glm::dvec3(u)), glm::dot(rel, glm::dvec3(v))};
-        }
-        const std::vector<std::uint32_t> capTris = CapTriangulator::triangulate(flat, loops);
+}  // namespace
 
-        glm::dvec2 flatLo(std::numeric_limits<double>::max()), flatHi(-flatLo);
-        for (std::uint32_t id : capTris) {
-            flatLo = glm::min(flatLo, flat[id]);
-            flatHi = glm::max(flatHi, flat[id]);
-        }
-        const double extent = std::max({flatHi.x - flatLo.x, flatHi.y - flatLo.y, 1e-30});
+std::optional<MeshHulls> sliceMesh(const Mesh& mesh, const Vec3& point, const Vec3& normal) {
+    const float length = glm::length(normal);
+    if (!(length > 0.0f) || !std::isfinite(length))
+        return std::nullopt;
+    const Vec3 n = normal / length;
 
-        const int capSub = mesh.subMeshCount();
-        std::vector<std::uint32_t> upperIds(capPoints.size(), kNone),
-            lowerIds(capPoints.size(), kNone);
-        const auto capVertex = [&](std::uint32_t id) {
-            if (upperIds[id] == kNone) {
-                Vertex vertex;
-                vertex.position = capPoints[id];
-                vertex.uv = Vec2((flat[id] - flatLo) / extent);
-                vertex.color = capColors[id];
-                vertex.normal = -n;
-                upperIds[id] = upper.add(vertex);
-                vertex.normal = n;
-                lowerIds[id] = lower.add(vertex);
-            }
-        };
-        for (std::size_t t = 0; t + 2 < capTris.size(); t += 3) {
-            const std::uint32_t a = capTris[t], b = capTris[t + 1], c = capTris[t + 2];
-            capVertex(a);
-            capVertex(b);
-            capVertex(c);
-            lower.triangle(capSub, lowerIds[a], lowerIds[b], lowerIds[c]);
-            upper.triangle(capSub, upperIds[a], upperIds[c], upperIds[b]);
-        }
-    }
+    const std::optional<PlaneSides> sides = measureSides(mesh, point, n);
+    if (!sides)
+        return std::nullopt;
+
+    HullBuilder upper(mesh), lower(mesh);
+    TriangleSplitter cut(mesh, *sides, upper, lower);
+    cut.splitAll();
+
+    const std::vector<std::vector<int>> loops =
+        chainLoops(cut.segments, cut.welder.points().size());
+    if (!loops.empty())
+        fillCutFace(cut, loops, point, n, mesh.subMeshCount(), upper, lower);
 
     MeshHulls hulls;
     hulls.upper = upper.build(mesh.name() + " Upper");

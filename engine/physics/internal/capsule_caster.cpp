@@ -9,6 +9,7 @@
 #include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/internal/physics_proxy.h"
 #include "engine/physics/internal/physics_scene.h"
+#include "engine/physics/internal/probe_pair.h"
 
 namespace engine {
 
@@ -59,10 +60,9 @@ class OverlapCallback : public btCollisionWorld::ContactResultCallback {
         const float distance = point.getDistance();
         if (distance >= deepest)
             return 0;
-        const bool probeFirst = object0->getCollisionObject() == &probe_;
-        const btCollisionObject* other =
-            probeFirst ? object1->getCollisionObject() : object0->getCollisionObject();
-        if (!caster_.accepts(scene_.colliderAt(other, probeFirst ? index1 : index0)))
+        const auto [probeFirst, other] =
+            probePair(scene_, probe_, object0, index0, object1, index1);
+        if (!caster_.accepts(other))
             return 0;
         deepest = distance;
         // The normal points from object 1 towards object 0.

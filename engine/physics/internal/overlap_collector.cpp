@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/internal/physics_scene.h"
+#include "engine/physics/internal/probe_pair.h"
 
 namespace engine {
 
@@ -20,10 +21,7 @@ btScalar OverlapCollector::addSingleResult(btManifoldPoint& point,
                                            int index1) {
     if (point.getDistance() > 0)
         return 0;
-    const bool probeFirst = object0->getCollisionObject() == &probe_;
-    const btCollisionObject* other =
-        probeFirst ? object1->getCollisionObject() : object0->getCollisionObject();
-    ColliderSlot* slot = scene_.colliderAt(other, probeFirst ? index1 : index0);
+    ColliderSlot* slot = probePair(scene_, probe_, object0, index0, object1, index1).other;
     if (filter_.accepts(slot) && std::find(found.begin(), found.end(), slot) == found.end())
         found.push_back(slot);
     return 0;

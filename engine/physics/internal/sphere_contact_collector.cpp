@@ -4,6 +4,7 @@
 
 #include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/internal/physics_scene.h"
+#include "engine/physics/internal/probe_pair.h"
 
 namespace engine {
 
@@ -22,10 +23,9 @@ btScalar SphereContactCollector::addSingleResult(btManifoldPoint& point,
                                                  int index1) {
     if (point.getDistance() > 0)
         return 0;
-    const bool probeFirst = object0->getCollisionObject() == &probe_;
-    const btCollisionObject* other =
-        probeFirst ? object1->getCollisionObject() : object0->getCollisionObject();
-    ColliderSlot* slot = scene_.colliderAt(other, probeFirst ? index1 : index0);
+    const ProbePair pair = probePair(scene_, probe_, object0, index0, object1, index1);
+    const bool probeFirst = pair.probeFirst;
+    ColliderSlot* slot = pair.other;
     if (!filter_.accepts(slot))
         return 0;
     // Bullet's normal points from the second object towards the first.

@@ -55,6 +55,112 @@ void cutBatches(const std::vector<MeshDraw>& draws, std::vector<MeshBatch>& out,
     }
 }
 
+/// What the camera sees of one renderer: each drawn sub-mesh goes to `opaque` or, blending, to
+/// `addTransparent`; those casting shadows also go to `casters`, even out of view.
+template <class AddTransparent>
+void gatherMesh(const SceneDrawables::MeshItem& item, const Camera& camera, const Frustum& frustum,
+                const Vec3& eye, MaterialStateCache& materials, std::vector<MeshDraw>& opaque,
+                std::vector<MeshDraw>& casters, AddTransparent addTransparent) {
+    const MeshRenderer& renderer = *item.renderer;
+    if (!camera.drawsLayer(renderer.sceneObject().layer()))
+        return;
+    std::shared_ptr<const Mesh> mesh = item.filter->sharedMesh();
+    if (!mesh || mesh->vertexCount() == 0)
+        return;
+    const Bounds bounds = renderer.worldBounds();
+    const bool inView = frustum.intersects(bounds);
+    const bool casts = renderer.shadowCastingMode() == ShadowCastingMode::On;
+    if (!inView && !casts)
+        return;
+    const Mat4& model = renderer.node().localToWorld();
+    const int slots = renderer.materialCount();
+    for (int i = 0; i < mesh->subMeshCount(); ++i) {
+        // Sub-meshes past the last material slot are not drawn; no slots at all draws
+        // every sub-mesh plain white, so a renderer set up in code is still seen.
+        if (mesh->triangles(i).empty() || (slots > 0 && i >= slots))
+            continue;
+        const std::shared_ptr<const Material> material =
+            slots > 0 ? renderer.drawnMaterial(i) : nullptr;
+        MeshDraw draw{
+            mesh,   i,     materials.get(material.get()), model,
+            bounds, casts, renderer.receiveShadows(),     glm::length(bounds.center - eye)};
+        draw.castShadows = casts && !draw.state.transparent();
+        if (draw.castShadows)
+            casters.push_back(draw);
+        if (!inView)
+            continue;
+        if (draw.state.transparent())
+            addTransparent(std::move(draw));
+        else
+            opaque.push_back(std::move(draw));
+    }
+}
+
+/// The particles, trails and 3D texts the camera draws, each handed to `addEffect` with its
+/// index in its SceneDrawables list and its distance from the eye.
+template <class AddEffect>
+void gatherEffects(const SceneDrawables& drawables, const Camera& camera, const Frustum& frustum,
+                   const Vec3& eye, AddEffect addEffect) {
+    using Kind = CameraDrawList::TransparentStep::Kind;
+    const auto distanceTo = [&](const Vec3& p) { return glm::length(p - eye); };
+    for (std::size_t i = 0; i < drawables.particles.size(); ++i) {
+        const ParticleSystem& system = *drawables.particles[i].system;
+        if (system.particles().empty() || !camera.drawsLayer(system.sceneObject().layer()))
+            continue;
+        addEffect(Kind::Particles, i, distanceTo(system.node().position()));
+    }
+    for (std::size_t i = 0; i < drawables.trails.size(); ++i) {
+        const TrailRenderer& trail = *drawables.trails[i];
+        if (trail.points().size() < 2 || !camera.drawsLayer(trail.sceneObject().layer()))
+            continue;
+        const Bounds bounds = trail.worldBounds();
+        if (!frustum.intersects(bounds))
+            continue;
+        addEffect(Kind::Trail, i, distanceTo(bounds.center));
+    }
+    for (std::size_t i = 0; i < drawables.texts.size(); ++i) {
+        const TextMesh& text = *drawables.texts[i];
+        if (text.text.empty() || !camera.drawsLayer(text.sceneObject().layer()))
+            continue;
+        addEffect(Kind::Text, i, distanceTo(text.node().position()));
+    }
+}
+
+void sortCasters(std::vector<MeshDraw>& casters) {
+    std::sort(casters.begin(), casters.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        return std::make_tuple(a.mesh.get(), a.subMesh) < std::make_tuple(b.mesh.get(), b.subMesh);
+    });
+}
+
+/// Puts the transparent pass in order and cuts its neighbouring meshes into batches. `pending`
+/// holds the kind, index (into `unsorted` for meshes), queue and distance of every step.
+template <class Pending>
+void orderTransparent(std::vector<Pending>& pending, const std::vector<MeshDraw>& unsorted,
+                      std::vector<MeshDraw>& transparent,
+                      std::vector<CameraDrawList::TransparentStep>& steps) {
+    using Kind = CameraDrawList::TransparentStep::Kind;
+    // Lower queues first; inside a queue the furthest first, so nearer surfaces blend over.
+    std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
+        if (a.queue != b.queue)
+            return a.queue < b.queue;
+        return a.distance > b.distance;
+    });
+    for (const Pending& p : pending) {
+        if (p.kind != Kind::Meshes) {
+            steps.push_back({p.kind, {}, p.index});
+            continue;
+        }
+        const std::size_t at = transparent.size();
+        transparent.push_back(unsorted[p.index]);
+        CameraDrawList::TransparentStep* last = steps.empty() ? nullptr : &steps.back();
+        if (last && last->kind == Kind::Meshes &&
+            sameBatch(transparent[last->batch.first], transparent[at]))
+            ++last->batch.count;
+        else
+            steps.push_back({Kind::Meshes, {at, 1}, 0});
+    }
+}
+
 }  // namespace
 
 bool sameBatch(const MeshDraw& a, const MeshDraw& b) {
@@ -90,98 +196,23 @@ void CameraDrawList::build(const SceneDrawables& drawables, const Camera& camera
 
     const Frustum frustum(viewProj);
     const Vec3 eye = camera.node().position();
-    const auto distanceTo = [&](const Vec3& p) { return glm::length(p - eye); };
-
-    for (const SceneDrawables::MeshItem& item : drawables.meshes) {
-        const MeshRenderer& renderer = *item.renderer;
-        if (!camera.drawsLayer(renderer.sceneObject().layer()))
-            continue;
-        std::shared_ptr<const Mesh> mesh = item.filter->sharedMesh();
-        if (!mesh || mesh->vertexCount() == 0)
-            continue;
-        const Bounds bounds = renderer.worldBounds();
-        const bool inView = frustum.intersects(bounds);
-        const bool casts = renderer.shadowCastingMode() == ShadowCastingMode::On;
-        if (!inView && !casts)
-            continue;
-        const Mat4& model = renderer.node().localToWorld();
-        const int slots = renderer.materialCount();
-        for (int i = 0; i < mesh->subMeshCount(); ++i) {
-            // Sub-meshes past the last material slot are not drawn; no slots at all draws
-            // every sub-mesh plain white, so a renderer set up in code is still seen.
-            if (mesh->triangles(i).empty() || (slots > 0 && i >= slots))
-                continue;
-            const std::shared_ptr<const Material> material =
-                slots > 0 ? renderer.drawnMaterial(i) : nullptr;
-            MeshDraw draw{mesh,   i,     materials.get(material.get()), model,
-                          bounds, casts, renderer.receiveShadows(),     distanceTo(bounds.center)};
-            draw.castShadows = casts && !draw.state.transparent();
-            if (draw.castShadows)
-                casters_.push_back(draw);
-            if (!inView)
-                continue;
-            if (draw.state.transparent()) {
-                pending_.push_back({TransparentStep::Kind::Meshes, unsortedTransparent_.size(),
-                                    draw.state.queue, draw.distance});
-                unsortedTransparent_.push_back(std::move(draw));
-            } else {
-                opaque_.push_back(std::move(draw));
-            }
-        }
-    }
-
-    for (std::size_t i = 0; i < drawables.particles.size(); ++i) {
-        const ParticleSystem& system = *drawables.particles[i].system;
-        if (system.particles().empty() || !camera.drawsLayer(system.sceneObject().layer()))
-            continue;
-        pending_.push_back({TransparentStep::Kind::Particles, i, kEffectQueue,
-                            distanceTo(system.node().position())});
-    }
-    for (std::size_t i = 0; i < drawables.trails.size(); ++i) {
-        const TrailRenderer& trail = *drawables.trails[i];
-        if (trail.points().size() < 2 || !camera.drawsLayer(trail.sceneObject().layer()))
-            continue;
-        const Bounds bounds = trail.worldBounds();
-        if (!frustum.intersects(bounds))
-            continue;
-        pending_.push_back(
-            {TransparentStep::Kind::Trail, i, kEffectQueue, distanceTo(bounds.center)});
-    }
-    for (std::size_t i = 0; i < drawables.texts.size(); ++i) {
-        const TextMesh& text = *drawables.texts[i];
-        if (text.text.empty() || !camera.drawsLayer(text.sceneObject().layer()))
-            continue;
-        pending_.push_back(
-            {TransparentStep::Kind::Text, i, kEffectQueue, distanceTo(text.node().position())});
-    }
+    const auto addTransparent = [this](MeshDraw draw) {
+        pending_.push_back({TransparentStep::Kind::Meshes, unsortedTransparent_.size(),
+                            draw.state.queue, draw.distance});
+        unsortedTransparent_.push_back(std::move(draw));
+    };
+    for (const SceneDrawables::MeshItem& item : drawables.meshes)
+        gatherMesh(item, camera, frustum, eye, materials, opaque_, casters_, addTransparent);
+    gatherEffects(drawables, camera, frustum, eye,
+                  [this](TransparentStep::Kind kind, std::size_t index, float distance) {
+                      pending_.push_back({kind, index, kEffectQueue, distance});
+                  });
 
     std::sort(opaque_.begin(), opaque_.end(), opaqueOrder);
     appendBatches(opaque_, opaqueBatches_);
-    std::sort(casters_.begin(), casters_.end(), [](const MeshDraw& a, const MeshDraw& b) {
-        return std::make_tuple(a.mesh.get(), a.subMesh) < std::make_tuple(b.mesh.get(), b.subMesh);
-    });
+    sortCasters(casters_);
     appendDepthBatches(casters_, casterBatches_);
-
-    // Lower queues first; inside a queue the furthest first, so nearer surfaces blend over.
-    std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-        if (a.queue != b.queue)
-            return a.queue < b.queue;
-        return a.distance > b.distance;
-    });
-    for (const Pending& p : pending_) {
-        if (p.kind != TransparentStep::Kind::Meshes) {
-            steps_.push_back({p.kind, {}, p.index});
-            continue;
-        }
-        const std::size_t at = transparent_.size();
-        transparent_.push_back(unsortedTransparent_[p.index]);
-        TransparentStep* last = steps_.empty() ? nullptr : &steps_.back();
-        if (last && last->kind == TransparentStep::Kind::Meshes &&
-            sameBatch(transparent_[last->batch.first], transparent_[at]))
-            ++last->batch.count;
-        else
-            steps_.push_back({TransparentStep::Kind::Meshes, {at, 1}, 0});
-    }
+    orderTransparent(pending_, unsortedTransparent_, transparent_, steps_);
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include "engine/render/gl/gpu_mesh_cache.h"
 #include "engine/render/gl/mesh_pass.h"
 #include "engine/render/gl/scene_drawables.h"
+#include "engine/render/gl/scene_lighting.h"
 #include "engine/render/gl/shadow_fit.h"
 #include "engine/render/gl/shadow_map.h"
 #include "engine/render/gl/sprite_program.h"
@@ -114,6 +115,107 @@ void RenderSystem::render() {
         ++stats_.glErrors;
 }
 
+namespace {
+
+bool anyShadowReceiver(const CameraDrawList& list) {
+    const auto receives = [](const MeshDraw& d) { return d.receiveShadows; };
+    return std::any_of(list.opaqueMeshes().begin(), list.opaqueMeshes().end(), receives) ||
+           std::any_of(list.transparentMeshes().begin(), list.transparentMeshes().end(), receives);
+}
+
+/// Draws the view's casters into each cascade of the shadow map and notes in `lighting` how
+/// the surfaces look the cascades up.
+void drawShadowCascades(RenderParts& p, const Camera& camera, float aspect, float reach,
+                        unsigned framebuffer, SceneLighting& lighting, RenderStats& stats) {
+    const std::array<float, kShadowCascades> ends =
+        shadowCascadeEnds(camera.nearClipPlane(), reach);
+    lighting.shadowMap = p.shadowMap.texture();
+    lighting.shadowTexel = 1.0f / static_cast<float>(p.shadowMap.size());
+    p.state.setDepth(true, true);
+    float from = camera.nearClipPlane();
+    for (int i = 0; i < kShadowCascades; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const Mat4 shadowViewProj = fitShadowViewProjection(
+            lighting.direction, viewSliceCorners(camera, aspect, from, ends[at]),
+            p.drawList.shadowCasters());
+        from = ends[at];
+        // The near cascade is small; most casters of the view fall outside it.
+        const Frustum cascade(shadowViewProj);
+        p.cascadeCasters.clear();
+        p.cascadeCasterBatches.clear();
+        for (const MeshDraw& caster : p.drawList.shadowCasters())
+            if (cascade.intersects(caster.worldBounds))
+                p.cascadeCasters.push_back(caster);
+        appendDepthBatches(p.cascadeCasters, p.cascadeCasterBatches);
+        p.shadowMap.begin(framebuffer, i);
+        p.meshPass.drawDepth(p.cascadeCasters, p.cascadeCasterBatches, shadowViewProj, p.meshes,
+                             p.state, stats);
+        p.shadowMap.end();
+        lighting.shadowViewProj[at] = shadowViewProj;
+        // The map's width in metres: its projection scales x by 2 / width.
+        const Vec3 xRow(shadowViewProj[0][0], shadowViewProj[1][0], shadowViewProj[2][0]);
+        lighting.shadowNormalOffset[at] = 1.5f * lighting.shadowTexel * 2.0f / glm::length(xRow);
+    }
+}
+
+/// Sets the viewport and scissors to its part of the screen, then clears as the camera says;
+/// false when none of the viewport is on the screen.
+bool openViewport(const Camera& camera, int x, int y, int w, int h, int screenWidth,
+                  int screenHeight, GlState& state) {
+    glViewport(x, y, w, h);
+    const int clipX = std::max(0, x);
+    const int clipY = std::max(0, y);
+    const int clipW = std::min(screenWidth, x + w) - clipX;
+    const int clipH = std::min(screenHeight, y + h) - clipY;
+    if (clipW <= 0 || clipH <= 0)
+        return false;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clipX, clipY, clipW, clipH);
+    switch (camera.clearFlags()) {
+        case CameraClearFlags::SolidColor: {
+            const Color& c = camera.backgroundColor();
+            glClearColor(c.x, c.y, c.z, c.w);
+            state.setDepth(true, true);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::DepthOnly:
+            state.setDepth(true, true);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+    return true;
+}
+
+/// The transparent pass in the draw list's order: meshes, particles, trails and 3D texts.
+void drawTransparentSteps(RenderParts& p, RenderStats& stats) {
+    using Kind = CameraDrawList::TransparentStep::Kind;
+    for (const CameraDrawList::TransparentStep& step : p.drawList.transparentSteps()) {
+        switch (step.kind) {
+            case Kind::Meshes:
+                p.meshPass.drawBatches(p.drawList.transparentMeshes(), {&step.batch, 1}, p.meshes,
+                                       p.textures, p.state, stats);
+                break;
+            case Kind::Particles: {
+                const SceneDrawables::ParticleItem& item = p.drawables.particles[step.index];
+                p.effects.drawParticles(*item.system, item.renderer, p.textures, p.state, stats);
+                break;
+            }
+            case Kind::Trail:
+                p.effects.drawTrail(*p.drawables.trails[step.index], p.textures, p.state, stats);
+                break;
+            case Kind::Text:
+                p.effects.drawText(*p.drawables.texts[step.index], p.fonts, p.textures, p.state,
+                                   stats);
+                break;
+        }
+    }
+}
+
+}  // namespace
+
 void RenderSystem::renderCamera(Camera& camera, unsigned framebuffer) {
     RenderParts& p = *parts_;
     const int screenWidth = engine_.screenWidth();
@@ -133,72 +235,16 @@ void RenderSystem::renderCamera(Camera& camera, unsigned framebuffer) {
         lighting.direction = light->direction();
         lighting.color = Vec3(light->color()) * light->intensity();
         lighting.ambient = Vec3(ambient_);
-        const bool anyReceiver =
-            std::any_of(p.drawList.opaqueMeshes().begin(), p.drawList.opaqueMeshes().end(),
-                        [](const MeshDraw& d) { return d.receiveShadows; }) ||
-            std::any_of(p.drawList.transparentMeshes().begin(),
-                        p.drawList.transparentMeshes().end(),
-                        [](const MeshDraw& d) { return d.receiveShadows; });
-        if (light->shadows() && anyReceiver && !p.drawList.shadowCasters().empty()) {
+        if (light->shadows() && anyShadowReceiver(p.drawList) &&
+            !p.drawList.shadowCasters().empty()) {
             const float aspect = static_cast<float>(w) / static_cast<float>(h);
             const float reach = std::min(camera.farClipPlane(), shadowDistance_);
-            const std::array<float, kShadowCascades> ends =
-                shadowCascadeEnds(camera.nearClipPlane(), reach);
-            lighting.shadowMap = p.shadowMap.texture();
-            lighting.shadowTexel = 1.0f / static_cast<float>(p.shadowMap.size());
-            p.state.setDepth(true, true);
-            float from = camera.nearClipPlane();
-            for (int i = 0; i < kShadowCascades; ++i) {
-                const auto at = static_cast<std::size_t>(i);
-                const Mat4 shadowViewProj = fitShadowViewProjection(
-                    lighting.direction, viewSliceCorners(camera, aspect, from, ends[at]),
-                    p.drawList.shadowCasters());
-                from = ends[at];
-                // The near cascade is small; most casters of the view fall outside it.
-                const Frustum cascade(shadowViewProj);
-                p.cascadeCasters.clear();
-                p.cascadeCasterBatches.clear();
-                for (const MeshDraw& caster : p.drawList.shadowCasters())
-                    if (cascade.intersects(caster.worldBounds))
-                        p.cascadeCasters.push_back(caster);
-                appendDepthBatches(p.cascadeCasters, p.cascadeCasterBatches);
-                p.shadowMap.begin(framebuffer, i);
-                p.meshPass.drawDepth(p.cascadeCasters, p.cascadeCasterBatches, shadowViewProj,
-                                     p.meshes, p.state, stats_);
-                p.shadowMap.end();
-                lighting.shadowViewProj[at] = shadowViewProj;
-                // The map's width in metres: its projection scales x by 2 / width.
-                const Vec3 xRow(shadowViewProj[0][0], shadowViewProj[1][0], shadowViewProj[2][0]);
-                lighting.shadowNormalOffset[at] =
-                    1.5f * lighting.shadowTexel * 2.0f / glm::length(xRow);
-            }
+            drawShadowCascades(p, camera, aspect, reach, framebuffer, lighting, stats_);
         }
     }
 
-    glViewport(x, y, w, h);
-    const int clipX = std::max(0, x);
-    const int clipY = std::max(0, y);
-    const int clipW = std::min(screenWidth, x + w) - clipX;
-    const int clipH = std::min(screenHeight, y + h) - clipY;
-    if (clipW <= 0 || clipH <= 0)
+    if (!openViewport(camera, x, y, w, h, screenWidth, screenHeight, p.state))
         return;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(clipX, clipY, clipW, clipH);
-    switch (camera.clearFlags()) {
-        case CameraClearFlags::SolidColor: {
-            const Color& c = camera.backgroundColor();
-            glClearColor(c.x, c.y, c.z, c.w);
-            p.state.setDepth(true, true);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        }
-        case CameraClearFlags::DepthOnly:
-            p.state.setDepth(true, true);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            break;
-        case CameraClearFlags::Nothing:
-            break;
-    }
 
     p.meshPass.beginView(viewProj, lighting);
     p.meshPass.uploadInstances(p.drawList.opaqueMeshes());
@@ -208,27 +254,7 @@ void RenderSystem::renderCamera(Camera& camera, unsigned framebuffer) {
     const Node& eye = camera.node();
     p.effects.beginView(viewProj, eye.position(), Billboard{eye.right(), eye.up()});
     p.meshPass.uploadInstances(p.drawList.transparentMeshes());
-    using Kind = CameraDrawList::TransparentStep::Kind;
-    for (const CameraDrawList::TransparentStep& step : p.drawList.transparentSteps()) {
-        switch (step.kind) {
-            case Kind::Meshes:
-                p.meshPass.drawBatches(p.drawList.transparentMeshes(), {&step.batch, 1}, p.meshes,
-                                       p.textures, p.state, stats_);
-                break;
-            case Kind::Particles: {
-                const SceneDrawables::ParticleItem& item = p.drawables.particles[step.index];
-                p.effects.drawParticles(*item.system, item.renderer, p.textures, p.state, stats_);
-                break;
-            }
-            case Kind::Trail:
-                p.effects.drawTrail(*p.drawables.trails[step.index], p.textures, p.state, stats_);
-                break;
-            case Kind::Text:
-                p.effects.drawText(*p.drawables.texts[step.index], p.fonts, p.textures, p.state,
-                                   stats_);
-                break;
-        }
-    }
+    drawTransparentSteps(p, stats_);
     glDisable(GL_SCISSOR_TEST);
     ++stats_.cameras;
 }

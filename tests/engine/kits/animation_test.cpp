@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/assets/instantiate.h"
 #include "engine/assets/template_parser.h"
 #include "engine/core/engine.h"
+#include "engine/core/warnings.h"
 #include "engine/kits/animation/animation_event_listener.h"
 #include "engine/kits/animation/animator.h"
 #include "engine/kits/animation/animator_controller.h"
@@ -362,6 +364,23 @@ TEST_F(AnimatorTest, UnknownNamesAndAMissingControllerAreHarmless) {
     frames(1);
     EXPECT_EQ(animator.currentStateName(), "");
     EXPECT_FALSE(animator.play("idle"));
+}
+
+TEST_F(AnimatorTest, AMisnamedOrMistypedParameterIsSaidOncePerCall) {
+    std::ostringstream said;
+    engine.addSystem(std::make_unique<Warnings>(said));
+    animator.setTrigger("nope");
+    animator.setTrigger("nope");
+    animator.setTrigger("Blend");  // a float, not a trigger
+    animator.setFloat("run", 3);   // a trigger, not a float
+    animator.resetTrigger("nope");
+    animator.setTrigger("run");  // fine
+    animator.setFloat("Blend", 1);
+    EXPECT_EQ(said.str(),
+              "warning: setTrigger on \"model\": its controller has no trigger \"nope\"\n"
+              "warning: setTrigger on \"model\": its controller has no trigger \"Blend\"\n"
+              "warning: setFloat on \"model\": its controller has no float \"run\"\n"
+              "warning: resetTrigger on \"model\": its controller has no parameter \"nope\"\n");
 }
 
 TEST(AnimatorControllerLoaderTest, BadFilesNameTheFileAndTheField) {

@@ -1,9 +1,13 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/warnings.h"
 #include "engine/kits/rope/particle_rope.h"
 #include "engine/kits/rope/rope_fixed_updater.h"
 #include "engine/kits/rope/rope_solver.h"
@@ -278,6 +282,21 @@ TEST_F(RopeSolverTest, ABadPositionIsTakenBackInsteadOfSpreading) {
         const Vec3 p = rope.particlePosition(i);
         ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
     }
+}
+
+TEST_F(RopeSolverTest, AParticleOutsideTheStorageIsRefusedAndSaid) {
+    std::ostringstream said;
+    engine.addSystem(std::make_unique<Warnings>(said));
+    ParticleRope& rope = makeRope({{0, 1, 0}, {1, 1, 0}}, 10.0f);
+    RopeSolver& solver = *rope.solver();
+    const std::vector<Vec3> before = solver.positions();
+    for (int index : {-1, solver.particleSlots()})
+        solver.setParticle(index, Vec3(5.0f), Vec3(1.0f));
+    EXPECT_EQ(solver.positions(), before);
+    EXPECT_EQ(said.str(),
+              "warning: setParticle refused: the rope solver on \"Rope\" has no particle -1\n"
+              "warning: setParticle refused: the rope solver on \"Rope\" has no particle " +
+                  std::to_string(solver.particleSlots()) + "\n");
 }
 
 TEST_F(RopeSolverTest, APinAwayFromItsParticleDoesNotFlingTheRope) {

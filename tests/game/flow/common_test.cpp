@@ -6,7 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/material.h"
 #include "game/flow/common.h"
-#include "game/flow/data_manager.h"
+#include "game/flow/saturating_int.h"
 
 namespace {
 

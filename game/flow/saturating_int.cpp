@@ -1,4 +1,4 @@
-#include "game/flow/data_manager.h"
+#include "game/flow/saturating_int.h"
 
 #include <algorithm>
 #include <cmath>
