@@ -9,6 +9,10 @@ for arg in "$@"; do
     if [[ "$arg" == --sanitize ]]; then
         build_dir="$root/build-sanitize"
         export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+        # With one Mesa rasterizer thread per core (15 here), LeakSanitizer's end-of-run tracer
+        # can crash scanning a thread's storage, under ctest only, and a passing GL test fails.
+        # A few threads draw the same pictures; the leak check is of our code, not Mesa's.
+        export LP_NUM_THREADS="${LP_NUM_THREADS:-4}"
     fi
 done
 
