@@ -1,4 +1,4 @@
-#include "engine/render/gl/gl_state.h"
+#include "engine/gl/gl_state.h"
 
 #include <GLES3/gl3.h>
 

@@ -1,15 +1,15 @@
-#include "engine/render/gl/mesh_pass.h"
+#include "engine/gl/mesh_pass.h"
 
 #include <GLES3/gl3.h>
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/render/gl/gl_state.h"
-#include "engine/render/gl/gpu_mesh_cache.h"
-#include "engine/render/gl/render_stats.h"
-#include "engine/render/gl/shader_sources.h"
-#include "engine/render/gl/shadow_map.h"
-#include "engine/render/gl/texture_cache.h"
+#include "engine/gl/gl_state.h"
+#include "engine/gl/gpu_mesh_cache.h"
+#include "engine/gl/render_stats.h"
+#include "engine/gl/shader_sources.h"
+#include "engine/gl/shadow_map.h"
+#include "engine/gl/texture_cache.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/render/gl/vertex_layout.h"
+#include "engine/gl/vertex_layout.h"
 
 namespace engine {
 

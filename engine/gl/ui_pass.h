@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/gl/sprite_program.h"
+#include "engine/gl/sprite_program.h"
 
 namespace engine {
 

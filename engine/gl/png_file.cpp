@@ -1,4 +1,4 @@
-#include "engine/render/gl/png_file.h"
+#include "engine/gl/png_file.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "engine/render/gl/texture_cache.h"
+#include "engine/gl/texture_cache.h"
 
 #include <GLES3/gl3.h>
 
 #include <iostream>
 
-#include "engine/render/gl/png_file.h"
+#include "engine/gl/png_file.h"
 #include "engine/render/pixel_image.h"
 #include "engine/render/texture.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/gl/vertex_layout.h"
+#include "engine/gl/vertex_layout.h"
 
 #include <GLES3/gl3.h>
 

@@ -7,8 +7,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
-#include "engine/render/gl/png_file.h"
-#include "engine/render/gl/render_stats.h"
+#include "engine/gl/png_file.h"
+#include "engine/gl/render_stats.h"
 #include "engine/render/rect.h"
 
 namespace engine {

@@ -1,11 +1,11 @@
-#include "engine/render/gl/sprite_program.h"
+#include "engine/gl/sprite_program.h"
 
 #include <GLES3/gl3.h>
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/render/gl/shader_sources.h"
-#include "engine/render/gl/vertex_layout.h"
+#include "engine/gl/shader_sources.h"
+#include "engine/gl/vertex_layout.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/gl/material_state.h"
+#include "engine/gl/material_state.h"
 
 #include <string>
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/gl/material_state.h"
 #include "engine/render/bounds.h"
-#include "engine/render/gl/material_state.h"
 #include "engine/render/mesh.h"
 
 namespace engine {

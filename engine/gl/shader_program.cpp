@@ -1,4 +1,4 @@
-#include "engine/render/gl/shader_program.h"
+#include "engine/gl/shader_program.h"
 
 #include <GLES3/gl3.h>
 

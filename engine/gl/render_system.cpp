@@ -1,4 +1,4 @@
-#include "engine/render/gl/render_system.h"
+#include "engine/gl/render_system.h"
 
 #include <GLES3/gl3.h>
 
@@ -11,19 +11,19 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/node.h"
+#include "engine/gl/camera_draw_list.h"
+#include "engine/gl/effect_pass.h"
+#include "engine/gl/frustum.h"
+#include "engine/gl/gl_state.h"
+#include "engine/gl/gpu_mesh_cache.h"
+#include "engine/gl/mesh_pass.h"
+#include "engine/gl/scene_drawables.h"
+#include "engine/gl/shadow_fit.h"
+#include "engine/gl/shadow_map.h"
+#include "engine/gl/sprite_program.h"
+#include "engine/gl/texture_cache.h"
+#include "engine/gl/ui_pass.h"
 #include "engine/render/camera.h"
-#include "engine/render/gl/camera_draw_list.h"
-#include "engine/render/gl/effect_pass.h"
-#include "engine/render/gl/frustum.h"
-#include "engine/render/gl/gl_state.h"
-#include "engine/render/gl/gpu_mesh_cache.h"
-#include "engine/render/gl/mesh_pass.h"
-#include "engine/render/gl/scene_drawables.h"
-#include "engine/render/gl/shadow_fit.h"
-#include "engine/render/gl/shadow_map.h"
-#include "engine/render/gl/sprite_program.h"
-#include "engine/render/gl/texture_cache.h"
-#include "engine/render/gl/ui_pass.h"
 #include "engine/render/light.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/ui_draw_list.h"

@@ -1,4 +1,4 @@
-#include "engine/render/gl/shader_sources.h"
+#include "engine/gl/shader_sources.h"
 
 namespace engine {
 

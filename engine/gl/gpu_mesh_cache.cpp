@@ -1,10 +1,10 @@
-#include "engine/render/gl/gpu_mesh_cache.h"
+#include "engine/gl/gpu_mesh_cache.h"
 
 #include <GLES3/gl3.h>
 
 #include <cstring>
 
-#include "engine/render/gl/vertex_layout.h"
+#include "engine/gl/vertex_layout.h"
 #include "engine/render/mesh.h"
 
 namespace engine {

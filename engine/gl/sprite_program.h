@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/math.h"
-#include "engine/render/gl/shader_program.h"
+#include "engine/gl/shader_program.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/render/gl/camera_draw_list.h"
-#include "engine/render/gl/shadow_map.h"
+#include "engine/gl/camera_draw_list.h"
+#include "engine/gl/shadow_map.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
-#include "engine/render/gl/ui_pass.h"
+#include "engine/gl/ui_pass.h"
 
 #include <GLES3/gl3.h>
 
 #include <glm/ext/matrix_clip_space.hpp>
 
-#include "engine/render/gl/gl_state.h"
-#include "engine/render/gl/render_stats.h"
-#include "engine/render/gl/texture_cache.h"
+#include "engine/gl/gl_state.h"
+#include "engine/gl/render_stats.h"
+#include "engine/gl/texture_cache.h"
 #include "engine/ui/ui_draw_list.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/render/gl/frustum.h"
+#include "engine/gl/frustum.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,4 +1,4 @@
-#include "engine/render/gl/effect_geometry.h"
+#include "engine/gl/effect_geometry.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/render/gl/effect_geometry.h"
-#include "engine/render/gl/sprite_program.h"
+#include "engine/gl/effect_geometry.h"
+#include "engine/gl/sprite_program.h"
 #include "engine/render/pixel_image.h"
 
 namespace engine {

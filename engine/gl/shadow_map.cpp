@@ -1,4 +1,4 @@
-#include "engine/render/gl/shadow_map.h"
+#include "engine/gl/shadow_map.h"
 
 #include <GLES3/gl3.h>
 

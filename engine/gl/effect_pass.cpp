@@ -1,13 +1,13 @@
-#include "engine/render/gl/effect_pass.h"
+#include "engine/gl/effect_pass.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene_object.h"
-#include "engine/render/gl/gl_state.h"
-#include "engine/render/gl/material_state.h"
-#include "engine/render/gl/render_stats.h"
-#include "engine/render/gl/texture_cache.h"
+#include "engine/gl/gl_state.h"
+#include "engine/gl/material_state.h"
+#include "engine/gl/render_stats.h"
+#include "engine/gl/texture_cache.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_mesh.h"

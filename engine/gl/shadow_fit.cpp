@@ -1,4 +1,4 @@
-#include "engine/render/gl/shadow_fit.h"
+#include "engine/gl/shadow_fit.h"
 
 #include <algorithm>
 #include <cmath>

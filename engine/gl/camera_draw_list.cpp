@@ -1,4 +1,4 @@
-#include "engine/render/gl/camera_draw_list.h"
+#include "engine/gl/camera_draw_list.h"
 
 #include <algorithm>
 #include <tuple>
@@ -7,9 +7,9 @@
 
 #include "engine/core/node.h"
 #include "engine/core/scene_object.h"
+#include "engine/gl/frustum.h"
+#include "engine/gl/scene_drawables.h"
 #include "engine/render/camera.h"
-#include "engine/render/gl/frustum.h"
-#include "engine/render/gl/scene_drawables.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"

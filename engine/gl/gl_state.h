@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/gl/material_state.h"
+#include "engine/gl/material_state.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/core/math.h"
-#include "engine/render/gl/shadow_map.h"
+#include "engine/gl/shadow_map.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/gl/scene_drawables.h"
+#include "engine/gl/scene_drawables.h"
 
 #include <algorithm>
 

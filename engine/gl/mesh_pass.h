@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/render/gl/camera_draw_list.h"
-#include "engine/render/gl/scene_lighting.h"
-#include "engine/render/gl/shader_program.h"
-#include "engine/render/gl/vertex_layout.h"
+#include "engine/gl/camera_draw_list.h"
+#include "engine/gl/scene_lighting.h"
+#include "engine/gl/shader_program.h"
+#include "engine/gl/vertex_layout.h"
 
 namespace engine {
 
