@@ -1,11 +1,11 @@
-#include "engine/kits/ragdoll/joint_projection.h"
+#include "engine/physics/internal/joint_projection.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <LinearMath/btTransformUtil.h>
 
-#include "engine/kits/ragdoll/configurable_joint.h"
+#include "engine/physics/configurable_joint.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/kits/ragdoll/configurable_joint.h"
+#include "engine/physics/configurable_joint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 
 #include "engine/core/node.h"
 #include "engine/core/scene_object.h"
-#include "engine/kits/ragdoll/joint_projection.h"
 #include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/internal/constraint_owner.h"
+#include "engine/physics/internal/joint_projection.h"
 #include "engine/physics/internal/physics_scene.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"

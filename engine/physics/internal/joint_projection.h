@@ -1,6 +1,6 @@
 #pragma once
 
-// Private to the ragdoll kit: putting a joint that has come apart back together.
+// Private to physics: putting a joint that has come apart back together.
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
