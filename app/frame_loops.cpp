@@ -11,11 +11,11 @@
 #include "app/fps_title.h"
 #include "app/game_app.h"
 #include "engine/core/engine.h"
+#include "engine/gl/render_system.h"
 #include "engine/input/input.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/window.h"
 #include "engine/platform/window_pacer.h"
-#include "engine/render/gl/render_system.h"
 
 namespace app {
 

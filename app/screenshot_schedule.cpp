@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "engine/render/gl/render_system.h"
+#include "engine/gl/render_system.h"
 
 namespace app {
 

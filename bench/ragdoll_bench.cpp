@@ -11,9 +11,9 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "engine/kits/ragdoll/configurable_joint.h"
 #include "engine/kits/ragdoll/puppet.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 

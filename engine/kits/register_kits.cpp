@@ -17,11 +17,11 @@
 #include "engine/kits/path/bezier_path.h"
 #include "engine/kits/path/path_creator.h"
 #include "engine/kits/path/road_mesh_creator.h"
-#include "engine/kits/ragdoll/configurable_joint.h"
 #include "engine/kits/ragdoll/puppet.h"
 #include "engine/kits/rope/register_rope.h"
 #include "engine/kits/spinner.h"
 #include "engine/kits/trigger_switch.h"
+#include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {

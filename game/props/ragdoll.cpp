@@ -1,7 +1,7 @@
 #include "game/props/ragdoll.h"
 
 #include "engine/core/scene_object.h"
-#include "engine/kits/ragdoll/configurable_joint.h"
+#include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tween_manager.h"
 #include "game/flow/common.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/render/gl/png_file.h"
+#include "engine/gl/png_file.h"
 
 namespace {
 

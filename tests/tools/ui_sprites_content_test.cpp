@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/assets/content_library.h"
-#include "engine/render/gl/png_file.h"
+#include "engine/gl/png_file.h"
 #include "engine/ui/register_render_ui.h"
 #include "engine/ui/sprite_atlas.h"
 #include "engine/ui/sprite_loader.h"

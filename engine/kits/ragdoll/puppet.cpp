@@ -2,7 +2,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/scene_object.h"
-#include "engine/kits/ragdoll/configurable_joint.h"
+#include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {

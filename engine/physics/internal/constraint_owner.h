@@ -1,7 +1,7 @@
 #pragma once
 
-// Private to the engine: what the physics scene asks of whoever keeps a Bullet constraint
-// between two bodies (the joints of the kits).
+// Private to physics: what the physics scene asks of whoever keeps a Bullet constraint between
+// two bodies (ConfigurableJoint).
 
 namespace engine {
 

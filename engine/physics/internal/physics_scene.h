@@ -47,7 +47,7 @@ class PhysicsScene {
     /// Kinematic flag from the component, at once (velocity calls that follow see it).
     void applyKinematic(BodySlot& slot);
 
-    // Constraints (kept by the kits' joints) -----------------------------------------------------
+    // Constraints (kept by the joints) -----------------------------------------------------------
     /// Adds `constraint` to the Bullet world; its two bodies stop colliding with each other. The
     /// scene takes it out again, and calls `owner.constraintReleased()`, before either body
     /// leaves the world for good (removeBody) or the scene goes.

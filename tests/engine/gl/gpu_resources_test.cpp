@@ -6,9 +6,9 @@
 
 #include <unistd.h>
 
-#include "engine/render/gl/gpu_mesh_cache.h"
-#include "engine/render/gl/png_file.h"
-#include "engine/render/gl/texture_cache.h"
+#include "engine/gl/gpu_mesh_cache.h"
+#include "engine/gl/png_file.h"
+#include "engine/gl/texture_cache.h"
 #include "engine/render/mesh.h"
 #include "engine/render/pixel_image.h"
 #include "engine/render/primitive_mesh.h"

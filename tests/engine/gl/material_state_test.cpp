@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/render/gl/material_state.h"
+#include "engine/gl/material_state.h"
 
 namespace engine::testing {
 namespace {

@@ -10,9 +10,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
-#include "engine/kits/ragdoll/configurable_joint.h"
 #include "engine/kits/ragdoll/puppet.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/configurable_joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 

@@ -1,0 +1,57 @@
+#include "engine/gl/png_file.h"
+
+#include <cstring>
+
+// stb's implementations, private to this file (static), so another part of the program may
+// have its own copy; their code is not held to the project's warning flags.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace engine {
+
+bool writePng(const std::filesystem::path& file, int width, int height,
+              const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return false;
+    return stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+std::optional<RgbaImage> readImageFile(const std::filesystem::path& file, std::string& error) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* data = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+    if (!data) {
+        error = stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
+        return std::nullopt;
+    }
+    RgbaImage image{width, height, {}};
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    image.pixels.resize(row * static_cast<std::size_t>(height));
+    // Files store the top row first; the engine's textures start at the bottom.
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.pixels.data() + row * static_cast<std::size_t>(height - 1 - y),
+                    data + row * static_cast<std::size_t>(y), row);
+    stbi_image_free(data);
+    return image;
+}
+
+}  // namespace engine

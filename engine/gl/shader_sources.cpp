@@ -1,0 +1,181 @@
+#include "engine/gl/shader_sources.h"
+
+namespace engine {
+
+const char* standardVertexSource() {
+    return R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 i_model0;
+layout(location = 5) in vec4 i_model1;
+layout(location = 6) in vec4 i_model2;
+layout(location = 7) in vec4 i_model3;
+layout(location = 8) in vec4 i_color;
+
+uniform mat4 u_viewProj;
+// The near cascade's view-projection, then the far one's.
+uniform mat4 u_shadowViewProj[2];
+// World metres a surface is pushed out along its normal before each cascade is looked up.
+uniform float u_shadowNormalOffset[2];
+
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_shadowPosNear;
+out vec4 v_shadowPosFar;
+
+void main() {
+    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+    vec4 world = model * vec4(a_position, 1.0);
+    // Normals go through the inverse transpose; the cofactor matrix is that times the
+    // determinant, so it is right up to a length (normalised later) and the determinant's sign.
+    mat3 m = mat3(model);
+    mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    float handedness = dot(m[0], cofactors[0]) < 0.0 ? -1.0 : 1.0;
+    v_normal = handedness * (cofactors * a_normal);
+    v_uv = a_uv;
+    v_color = a_color * i_color;
+    float len = length(v_normal);
+    vec3 unit = len > 1e-6 ? v_normal / len : vec3(0.0);
+    v_shadowPosNear = u_shadowViewProj[0] * vec4(world.xyz + unit * u_shadowNormalOffset[0], 1.0);
+    v_shadowPosFar = u_shadowViewProj[1] * vec4(world.xyz + unit * u_shadowNormalOffset[1], 1.0);
+    gl_Position = u_viewProj * world;
+}
+)";
+}
+
+const char* standardFragmentSource() {
+    return R"(#version 300 es
+precision highp float;
+
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_shadowPosNear;
+in vec4 v_shadowPosFar;
+
+uniform sampler2D u_mainTex;
+// Layer 0 the near cascade, layer 1 the far one.
+uniform highp sampler2DArrayShadow u_shadowMap;
+// The way the light travels (world, unit length) and its colour times intensity.
+uniform vec3 u_lightDirection;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform float u_cutoff;
+// 0: no shadow on this surface; 1: full shadow where the map says so.
+uniform float u_shadowStrength;
+uniform vec2 u_shadowTexel;
+
+layout(location = 0) out vec4 o_color;
+
+float litInCascade(vec3 p, float layer, float facing) {
+    // Surfaces turned away from the light need more slack against shadowing themselves.
+    float compareAt = p.z - mix(0.004, 0.0008, facing);
+    float lit = 0.0;
+    lit += texture(u_shadowMap, vec4(p.xy + vec2(-0.5, -0.5) * u_shadowTexel, layer, compareAt));
+    lit += texture(u_shadowMap, vec4(p.xy + vec2(0.5, -0.5) * u_shadowTexel, layer, compareAt));
+    lit += texture(u_shadowMap, vec4(p.xy + vec2(-0.5, 0.5) * u_shadowTexel, layer, compareAt));
+    lit += texture(u_shadowMap, vec4(p.xy + vec2(0.5, 0.5) * u_shadowTexel, layer, compareAt));
+    return lit * 0.25;
+}
+
+bool inCascade(vec3 p, vec2 margin) {
+    return all(greaterThan(p.xy, margin)) && all(lessThan(p.xy, 1.0 - margin)) && p.z < 1.0;
+}
+
+float litByShadowMap(float facing) {
+    // The near cascade wherever all its taps land on it, else the far one.
+    vec2 margin = 1.5 * u_shadowTexel;
+    vec3 nearPos = v_shadowPosNear.xyz / v_shadowPosNear.w * 0.5 + 0.5;
+    if (inCascade(nearPos, margin))
+        return litInCascade(nearPos, 0.0, facing);
+    vec3 farPos = v_shadowPosFar.xyz / v_shadowPosFar.w * 0.5 + 0.5;
+    if (inCascade(farPos, vec2(0.0)))
+        return litInCascade(farPos, 1.0, facing);
+    return 1.0;
+}
+
+void main() {
+    vec4 albedo = texture(u_mainTex, v_uv) * v_color;
+#ifdef ALPHA_TEST
+    if (albedo.a < u_cutoff)
+        discard;
+#endif
+    float len = length(v_normal);
+    // A mesh without normals is lit as if it faced the light.
+    float facing = len > 1e-6 ? max(dot(v_normal / len, -u_lightDirection), 0.0) : 1.0;
+    float shadow = 1.0;
+    if (u_shadowStrength > 0.0 && facing > 0.0)
+        shadow = mix(1.0, litByShadowMap(facing), u_shadowStrength);
+    vec3 rgb = albedo.rgb * (u_ambient + u_lightColor * (facing * shadow));
+#ifdef PREMULTIPLY_ALPHA
+    rgb *= albedo.a;
+#endif
+    o_color = vec4(rgb, albedo.a);
+}
+)";
+}
+
+const char* depthVertexSource() {
+    return R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 4) in vec4 i_model0;
+layout(location = 5) in vec4 i_model1;
+layout(location = 6) in vec4 i_model2;
+layout(location = 7) in vec4 i_model3;
+
+uniform mat4 u_viewProj;
+
+void main() {
+    gl_Position = u_viewProj * mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+}
+)";
+}
+
+const char* depthFragmentSource() {
+    return R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+}
+
+const char* spriteVertexSource() {
+    return R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+
+uniform mat4 u_viewProj;
+
+out vec2 v_uv;
+out vec4 v_color;
+
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_viewProj * vec4(a_position, 1.0);
+}
+)";
+}
+
+const char* spriteFragmentSource() {
+    return R"(#version 300 es
+precision mediump float;
+
+in vec2 v_uv;
+in vec4 v_color;
+
+uniform sampler2D u_mainTex;
+uniform vec4 u_tint;
+
+layout(location = 0) out vec4 o_color;
+
+void main() {
+    o_color = texture(u_mainTex, v_uv) * v_color * u_tint;
+}
+)";
+}
+
+}  // namespace engine

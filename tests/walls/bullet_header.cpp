@@ -1,0 +1,5 @@
+#include <btBulletDynamicsCommon.h>
+
+int main() {
+    return 0;
+}

@@ -1,0 +1,5 @@
+#include "engine/gl/render_system.h"
+
+int main() {
+    return 0;
+}

@@ -1,0 +1,5 @@
+#include "engine/physics/internal/constraint_owner.h"
+
+int main() {
+    return 0;
+}

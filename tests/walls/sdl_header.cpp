@@ -1,0 +1,5 @@
+#include <SDL.h>
+
+int main() {
+    return 0;
+}

@@ -1,0 +1,5 @@
+#include "engine/ui/canvas.h"
+
+int main() {
+    return 0;
+}
