@@ -1,5 +1,7 @@
 #include "engine/core/layer_table.h"
 
+#include <cassert>
+
 namespace engine {
 
 namespace {
@@ -42,6 +44,8 @@ const std::string& LayerTable::layerToName(int number) const {
 }
 
 void LayerTable::setCollides(int a, int b, bool collides) {
+    // Every caller resolves names to numbers first; a number out of range is a caller's bug.
+    assert(inRange(a) && inRange(b) && "setCollides: layer number out of range");
     if (!inRange(a) || !inRange(b))
         return;
     if (collides) {

@@ -173,8 +173,17 @@ float Animator::layerWeight(int layer) const {
 }
 
 void Animator::setLayerWeight(int layer, float weight) {
-    if (layer > 0 && layer < layerCount())
+    if (layer > 0 && layer < layerCount()) {
         layers_[static_cast<std::size_t>(layer)].weight = std::clamp(weight, 0.0f, 1.0f);
+        return;
+    }
+    // The base layer always plays at full weight; a wrong index would otherwise leave an
+    // upper-body clip playing or silent without a sign.
+    Warnings::of(engine()).once(
+        "setLayerWeight on \"" + sceneObject().name() + "\": layer " + std::to_string(layer) +
+        (layer == 0
+             ? " is the base layer, always weight 1"
+             : " is not one of its controller's " + std::to_string(layerCount()) + " layers"));
 }
 
 const AnimatorState* Animator::stateOf(int layer, int state) const {

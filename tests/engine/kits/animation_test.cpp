@@ -383,6 +383,20 @@ TEST_F(AnimatorTest, AMisnamedOrMistypedParameterIsSaidOncePerCall) {
               "warning: resetTrigger on \"model\": its controller has no parameter \"nope\"\n");
 }
 
+TEST_F(AnimatorTest, ALayerWeightOffTheUpperLayersIsSaid) {
+    std::ostringstream said;
+    engine.addSystem(std::make_unique<Warnings>(said));
+    animator.setLayerWeight(1, 0.5f);  // fine: the upper-body layer
+    animator.setLayerWeight(0, 0.5f);
+    animator.setLayerWeight(2, 1.0f);
+    EXPECT_FLOAT_EQ(animator.layerWeight(1), 0.5f);
+    EXPECT_FLOAT_EQ(animator.layerWeight(0), 1.0f);
+    EXPECT_EQ(said.str(),
+              "warning: setLayerWeight on \"model\": layer 0 is the base layer, always weight 1\n"
+              "warning: setLayerWeight on \"model\": layer 2 is not one of its controller's 2 "
+              "layers\n");
+}
+
 TEST(AnimatorControllerLoaderTest, BadFilesNameTheFileAndTheField) {
     ContentCleanup cleanup;
     const std::string clip =
