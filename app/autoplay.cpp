@@ -20,6 +20,15 @@
 
 namespace app {
 
+using game::Actor;
+using game::BarterGoods;
+using game::Door;
+using game::DoorwayInfo;
+using game::GameController;
+using game::GameState;
+using game::Level;
+using game::Player;
+
 namespace {
 
 constexpr int kFingerId = 0;

@@ -16,7 +16,9 @@ class Button;
 class Engine;
 }  // namespace engine
 
+namespace game {
 class Door;
+}  // namespace game
 
 namespace app {
 
@@ -68,7 +70,7 @@ class Autoplay : public engine::InputSource {
     double stoppedSince_ = -1.0;
 
     LevelDoors levelDoors_;
-    const Door* chosenDoor_ = nullptr;
+    const game::Door* chosenDoor_ = nullptr;
     std::vector<int> chosenOffers_;
     std::size_t chosenDoorway_ = 0;
 

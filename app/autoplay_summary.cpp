@@ -16,6 +16,16 @@
 
 namespace app {
 
+using game::Actor;
+using game::BarterGoods;
+using game::Door;
+using game::DoorwayInfo;
+using game::GameController;
+using game::GameState;
+using game::Player;
+using game::Settle;
+using game::UserModel;
+
 namespace {
 
 template <class T>

@@ -34,6 +34,9 @@
 
 namespace app {
 
+using game::reportRecoveredReward;
+using game::UserModel;
+
 namespace {
 
 constexpr const char* kFirstScene = "GameScene";

@@ -8,6 +8,9 @@
 
 namespace app {
 
+using game::Door;
+using game::Level;
+
 void LevelDoors::refresh(engine::Engine& engine) {
     if (engine.sceneLoadCount() == sceneLoads_ && level_)
         return;

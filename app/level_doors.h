@@ -8,8 +8,10 @@ namespace engine {
 class Engine;
 }
 
+namespace game {
 class Door;
 class Level;
+}  // namespace game
 
 namespace app {
 
@@ -20,14 +22,14 @@ class LevelDoors {
     /// Looks again after a scene load, or while no level has been found yet.
     void refresh(engine::Engine& engine);
 
-    Level* level() const;
+    game::Level* level() const;
     /// Doors that still exist, in scene order.
-    std::vector<Door*> doors() const;
+    std::vector<game::Door*> doors() const;
 
   private:
     int sceneLoads_ = -1;
-    engine::Ref<Level> level_;
-    std::vector<engine::Ref<Door>> doors_;
+    engine::Ref<game::Level> level_;
+    std::vector<engine::Ref<game::Door>> doors_;
 };
 
 }  // namespace app

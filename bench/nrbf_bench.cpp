@@ -12,6 +12,8 @@
 #include "game/flow/goods.h"
 #include "tools/goods_table/goods_writer.h"
 
+using namespace game;
+
 namespace {
 
 constexpr int kRecords = 10000;

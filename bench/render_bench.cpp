@@ -23,6 +23,8 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/user_model.h"
 
+using namespace game;
+
 namespace {
 
 namespace fs = std::filesystem;

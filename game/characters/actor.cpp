@@ -12,6 +12,8 @@
 #include "game/flow/game_controller.h"
 #include "game/ui/game_ui.h"
 
+namespace game {
+
 void Actor::OnStart() {
     engine::SceneObject& self = sceneObject();
     m_animation = engine::Ref<ActorAnimation>(self.getComponent<ActorAnimation>());
@@ -221,3 +223,5 @@ bool Actor::onMessage(std::string_view name, const std::any& arg) {
     OnAnimationEventListener(*eventName);
     return true;
 }
+
+}  // namespace game

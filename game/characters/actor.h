@@ -30,6 +30,8 @@
 #include "engine/ui/text.h"
 #include "game/characters/actor_animation.h"
 
+namespace game {
+
 /// Base of every runner in a level: the actor state with its animation on entry, hit points, the
 /// upper-body attack swing, the name label over the head, movement over the ground and the death
 /// sequence that greys the runner out, fades it and removes it.
@@ -57,11 +59,6 @@ class Actor : public engine::Component {
     /// Current actor state; changed only through SetState.
     State m_state = State::None;
 
-  protected:
-    /// The animation wrapper on the same scene object, found at start-up.
-    engine::Ref<ActorAnimation> m_animation;
-
-  public:
     /// The character mover on the same scene object, found at start-up; optional.
     engine::Ref<engine::CharacterMover> controller;
     /// Forward speed, units per second.
@@ -73,35 +70,10 @@ class Actor : public engine::Component {
     /// Hit points given at start-up.
     int hpMax = 1;
 
-  protected:
-    /// The physics body on the same scene object, driven when there is no mover; optional.
-    engine::Ref<engine::Rigidbody> rig;
-
-  private:
-    /// The weapon-trail node "Trail" below the runner; optional.
-    engine::Ref<engine::Node> weaponTrailTf;
-    int hp = 0;
-
-  protected:
-    /// Every renderer of the runner when it started, tinted and faded at death.
-    std::vector<engine::Ref<engine::Renderer>> renderers;
-
-  private:
-    /// Between the animation events "cutEffectStart" and "cutEffectEnd".
-    bool isCutEffect = false;
-
-  public:
     float lookRange = 10.0f;
     float lookAngle = 130.0f;
     float attackRange = 2.0f;
 
-  protected:
-    /// The name label, set in the scene; optional. It may live under the HUD.
-    engine::Ref<engine::Text> nameText;
-    engine::Ref<engine::Node> attackTarget;
-    UpperBodyState upperBodyState = UpperBodyState::Idle;
-
-  public:
     // The five virtual operations, in slot order.
     /// Every frame. The base does nothing.
     virtual void OnUpdate() {}
@@ -166,12 +138,35 @@ class Actor : public engine::Component {
     }
 
   protected:
+    /// The animation wrapper on the same scene object, found at start-up.
+    engine::Ref<ActorAnimation> m_animation;
+
+    /// The physics body on the same scene object, driven when there is no mover; optional.
+    engine::Ref<engine::Rigidbody> rig;
+
+    /// Every renderer of the runner when it started, tinted and faded at death.
+    std::vector<engine::Ref<engine::Renderer>> renderers;
+
+    /// The name label, set in the scene; optional. It may live under the HUD.
+    engine::Ref<engine::Text> nameText;
+    engine::Ref<engine::Node> attackTarget;
+    UpperBodyState upperBodyState = UpperBodyState::Idle;
+
     /// The entry into Dead: trigger "die", mover off, then grey at 0.8 s, fade at 2.8 s and the
     /// runner deactivated at 3.3 s. Not stopped by any later state.
     void Die();
 
   private:
+    /// The weapon-trail node "Trail" below the runner; optional.
+    engine::Ref<engine::Node> weaponTrailTf;
+    int hp = 0;
+
+    /// Between the animation events "cutEffectStart" and "cutEffectEnd".
+    bool isCutEffect = false;
+
     /// Step 1 of the physics step: the velocity for this step; may request a state change.
     engine::Vec3 StepVelocity();
     void ApplyVelocity(const engine::Vec3& velocity);
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/core/scene_object.h"
 
+namespace game {
+
 void ActorAnimation::awake() {
     animator =
         engine::Ref<engine::Animator>(sceneObject().getComponentInChildren<engine::Animator>());
@@ -16,3 +18,5 @@ void ActorAnimation::SetTrigger(std::string_view name) {
     if (animator)
         animator->setTrigger(name);
 }
+
+}  // namespace game

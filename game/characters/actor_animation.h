@@ -7,6 +7,8 @@
 #include "engine/core/ref.h"
 #include "engine/kits/animation/animator.h"
 
+namespace game {
+
 /// Turns actor states into triggers of the runner's animation controller, on the runner's own
 /// scene object. It remembers the last trigger it set, so the same trigger is never set twice in
 /// a row and a trigger not yet consumed is reset before the next one is set.
@@ -32,3 +34,5 @@ class ActorAnimation : public engine::Component {
   private:
     std::string trigger;
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "engine/core/scene_object.h"
 
+namespace game {
+
 AnimationEventListener::AnimationEventListener() {
     // The animator hands every clip event to the engine listener's handler.
     handler = [this](const std::string& eventName) { OnAnimationEvent(eventName); };
@@ -12,3 +14,5 @@ AnimationEventListener::AnimationEventListener() {
 void AnimationEventListener::OnAnimationEvent(const std::string& eventName) {
     sceneObject().sendMessageUpwards(animationListenerMethodName, std::any(eventName));
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "engine/kits/animation/animation_event_listener.h"
 
+namespace game {
+
 /// Sits on the animated model below a runner: every event its animation clips raise is passed up
 /// the scene tree, to the operation named `animationListenerMethodName` on every component of
 /// this object and of each ancestor (the runner's Actor takes "OnAnimationEventListener").
@@ -17,3 +19,5 @@ class AnimationEventListener : public engine::AnimationEventListener {
     /// Raised by the animation clips of the model this sits on.
     void OnAnimationEvent(const std::string& eventName);
 };
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/game_events.h"
 
+namespace game {
+
 void Player::OnStart() {
     Actor::OnStart();
 
@@ -116,3 +118,5 @@ void Player::SetBlend(float value) {
     if (m_animation && m_animation->animator)
         m_animation->animator->setFloat("Blend", value);
 }
+
+}  // namespace game

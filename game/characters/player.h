@@ -33,15 +33,15 @@
 #include "game/course/barter_goods.h"
 
 namespace engine {
+class Animator;
 class Collider;
 struct Collision;
-}  // namespace engine
-
-class Level;
-namespace engine {
-class Animator;
 class SceneObject;
 }  // namespace engine
+
+namespace game {
+
+class Level;
 
 /// The runner the person plays. Its root node rides along the course path at `speed`; the
 /// child node "model" is dragged sideways across the road by the finger, within `roadWidth` and
@@ -50,6 +50,18 @@ class SceneObject;
 /// class on the price bar.
 class Player : public Actor {
   public:
+    /// What one finish keeps from the wall to the win.
+    struct FinishContext {
+        /// The scene object tagged "Finish".
+        engine::Ref<engine::SceneObject> finishArea;
+        /// The display spot's parent, "GoodsPos".
+        engine::Ref<engine::Node> goodsPos;
+        /// The auctioneer's hammer: the first animator below the finish area.
+        engine::Ref<engine::Animator> hammer;
+        /// The goods item being sold; empty until the runner reaches the stand.
+        engine::Ref<BarterGoods> goods;
+    };
+
     /// What the goods sold for at the stand this run, once the bidding has ended.
     std::optional<float> soldFor;
     /// The level of the goods put up for sale at the stand this run.
@@ -69,15 +81,6 @@ class Player : public Actor {
     /// as far for the same share of the screen's width on any other (engine::TouchSpace).
     float touchSensitivity = 0.005f;
 
-  private:
-    /// The course path, found at start-up below the controller's buildings node.
-    engine::Ref<engine::PathCreator> roadPath;
-    /// Distance along the path, in units.
-    float distance = 0.0f;
-    /// The child node "model": the visible runner, moved sideways.
-    engine::Ref<engine::Node> modelTf;
-
-  public:
     /// Width of road the model may use, centred on the path.
     float roadWidth = 6.0f;
     /// The hand node that holds the goods.
@@ -91,24 +94,6 @@ class Player : public Actor {
     /// Font size of the finish texts.
     int doneTextFontSize = 100;
 
-  private:
-    /// A held figure, carried by its handle outside the hand's sub-tree.
-    engine::Ref<BarterGoods> holdBarterGoods;
-
-    /// What one finish keeps from the wall to the win.
-    struct FinishContext {
-        /// The scene object tagged "Finish".
-        engine::Ref<engine::SceneObject> finishArea;
-        /// The display spot's parent, "GoodsPos".
-        engine::Ref<engine::Node> goodsPos;
-        /// The auctioneer's hammer: the first animator below the finish area.
-        engine::Ref<engine::Animator> hammer;
-        /// The goods item being sold; empty until the runner reaches the stand.
-        engine::Ref<BarterGoods> goods;
-    };
-    std::optional<FinishContext> finish_;
-
-  public:
     /// Per goods level (element level - 1): where the goods land on the stand.
     std::vector<engine::Vec3> goodsShowStandPosOffsets;
     /// Per goods level: the goods' turn on the stand, degrees.
@@ -118,24 +103,8 @@ class Player : public Actor {
     /// The camera rig's follow offset in the running view.
     engine::Vec3 runningCamaraFollowOffset{1.0f, 2.0f, -5.0f};
 
-  private:
-    engine::Vec3 drawRay{0.0f, 0.0f, 0.0f};
-
-  public:
     float shootSpeed = 10.0f;
 
-  private:
-    /// Set when the finish walk starts; blocks touch steering and starting.
-    bool isSheildTouch = false;
-    /// Target yaw of the model, degrees.
-    float rotateY = 0.0f;
-    /// Smoothed yaw of the model, degrees.
-    float rotateYOld = 0.0f;
-    engine::Vec3 virtualCameraAngle{0.0f, 0.0f, 0.0f};
-    /// The price bar's current target colour.
-    engine::Color toBarColor{0.0f, 0.0f, 0.0f, 0.0f};
-
-  public:
     // Actor's operations.
     /// Before the first frame: Idle, no name label, the path and the distance along it, the
     /// model, the bar hidden, the camera's field of view fitted to the screen's shape.
@@ -220,6 +189,30 @@ class Player : public Actor {
     }
 
   private:
+    /// The course path, found at start-up below the controller's buildings node.
+    engine::Ref<engine::PathCreator> roadPath;
+    /// Distance along the path, in units.
+    float distance = 0.0f;
+    /// The child node "model": the visible runner, moved sideways.
+    engine::Ref<engine::Node> modelTf;
+
+    /// A held figure, carried by its handle outside the hand's sub-tree.
+    engine::Ref<BarterGoods> holdBarterGoods;
+
+    std::optional<FinishContext> finish_;
+
+    engine::Vec3 drawRay{0.0f, 0.0f, 0.0f};
+
+    /// Set when the finish walk starts; blocks touch steering and starting.
+    bool isSheildTouch = false;
+    /// Target yaw of the model, degrees.
+    float rotateY = 0.0f;
+    /// Smoothed yaw of the model, degrees.
+    float rotateYOld = 0.0f;
+    engine::Vec3 virtualCameraAngle{0.0f, 0.0f, 0.0f};
+    /// The price bar's current target colour.
+    engine::Color toBarColor{0.0f, 0.0f, 0.0f, 0.0f};
+
     /// Eases the rig's follow offset to the running view over 300 rendered frames.
     engine::Routine CameraToRun();
     /// The Level below the controller's buildings node, or nullptr.
@@ -278,3 +271,5 @@ class Player : public Actor {
     /// The bar follows the runner on screen every physics step.
     engine::MainCameraCache barCamera_;
 };
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "game/characters/player.h"
 #include "game/course/barter_goods.h"
 
+namespace game {
+
 namespace {
 
 /// Seconds the bar and its text take to turn to a new class colour.
@@ -78,3 +80,5 @@ void Player::UpdateBar() {
         }
     }
 }
+
+}  // namespace game

@@ -28,6 +28,8 @@
 #include "game/props/thorn.h"
 #include "game/ui/game_ui.h"
 
+namespace game {
+
 namespace {
 
 /// Height above the model of the dollar effects.
@@ -187,3 +189,5 @@ void Player::LightImpact() {
     // Phones vibrate briefly here once the engine has a haptics kit; the headless and desktop
     // builds have nothing to vibrate.
 }
+
+}  // namespace game

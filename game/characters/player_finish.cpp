@@ -27,6 +27,8 @@
 #include "game/props/ragdoll.h"
 #include "game/ui/game_ui.h"
 
+namespace game {
+
 namespace {
 
 /// Seconds after Win before the win pose is chosen.
@@ -335,3 +337,5 @@ void Player::WinCameraStep() {
     n.setRotation(
         engine::lookRotation(slerpVector(forward, glm::normalize(toModel), kWinCameraRate)));
 }
+
+}  // namespace game

@@ -15,6 +15,8 @@
 #include "game/props/ragdoll.h"
 #include "game/ui/game_ui.h"
 
+namespace game {
+
 namespace {
 
 /// Seconds an item takes to settle into the hand.
@@ -117,3 +119,5 @@ void Player::PickUpBarterGoods(engine::Node& goodsTf) {
 
     GameEvents::goodsPicked(engine(), g->goodsCfg.id, g->goodsCfg.price);
 }
+
+}  // namespace game

@@ -16,6 +16,8 @@
 #include "game/flow/game_controller.h"
 #include "game/ui/guide.h"
 
+namespace game {
+
 namespace {
 
 /// How much further than the sideways step the obstacle ray looks, in units.
@@ -142,3 +144,5 @@ void Player::RunAlongPath(float dt) {
     const float t = distance / path.length();
     node().setPositionAndRotation(path.getPointAtTime(t), path.getRotationAtTime(t));
 }
+
+}  // namespace game

@@ -15,6 +15,8 @@
 #include "game/flow/common.h"
 #include "game/props/ragdoll.h"
 
+namespace game {
+
 namespace {
 
 /// Seconds a thrown item spends on "NoCollison" before the runner can run into it.
@@ -84,3 +86,5 @@ void Player::ThrowAway(BarterGoods& goods) {
     TimingExtensions::Delay(*this, 0.0f, [this] { HideDoorOnLevel(); });
     holdBarterGoods = nullptr;
 }
+
+}  // namespace game

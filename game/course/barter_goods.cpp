@@ -5,6 +5,8 @@
 #include "engine/core/scene_object.h"
 #include "game/props/ragdoll.h"
 
+namespace game {
+
 void BarterGoods::DestroyEx() {
     if (Ragdoll* figure = sceneObject().getComponent<Ragdoll>())
         if (figure->handPoint)
@@ -22,3 +24,5 @@ BarterGoods* BarterGoods::FindInHand(const engine::Node* hand, BarterGoods* carr
 bool BarterGoods::IsBetterThan(const BarterGoods* inHand, int goodLv) {
     return inHand == nullptr || inHand->goodsCfg.id < goodLv;
 }
+
+}  // namespace game

@@ -7,6 +7,8 @@ namespace engine {
 class Node;
 }
 
+namespace game {
+
 /// Marks a scene object as a goods item and carries its record. A door adds one to every item
 /// it shows; it travels with the item when the runner carries it.
 class BarterGoods : public engine::Component {
@@ -26,3 +28,5 @@ class BarterGoods : public engine::Component {
     /// equal is not better.
     static bool IsBetterThan(const BarterGoods* inHand, int goodLv);
 };
+
+}  // namespace game

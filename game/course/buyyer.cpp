@@ -10,6 +10,8 @@
 #include "engine/kits/animation/animator.h"
 #include "engine/render/text_mesh.h"
 
+namespace game {
+
 namespace {
 
 /// The decimal exponents written out in full; outside them the text takes an exponent: from 10^9
@@ -81,3 +83,5 @@ void Buyyer::ShowPrice(float price) {
     if (animator)
         animator->setTrigger("bid");
 }
+
+}  // namespace game

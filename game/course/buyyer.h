@@ -10,6 +10,8 @@ class Animator;
 class TextMesh;
 }  // namespace engine
 
+namespace game {
+
 /// A 32-bit float as the game prints it everywhere a number is shown plainly: the shortest text
 /// that reads back as the same float, without decimals when whole ("1250", "2.5", "-20"),
 /// switching to an exponent only for very large or very small values ("1E+09", "1E-05").
@@ -31,3 +33,5 @@ class Buyyer : public engine::Component {
     engine::Ref<engine::Animator> animator;
     engine::Ref<engine::TextMesh> priceText;
 };
+
+}  // namespace game

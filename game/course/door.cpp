@@ -17,6 +17,8 @@
 #include "game/flow/goods.h"
 #include "game/props/tv.h"
 
+namespace game {
+
 namespace {
 
 /// The per-level offset for `goodLv`; a list too short for the level adds nothing.
@@ -165,3 +167,5 @@ engine::Node* Door::GetGoodsByDoorwayName(std::string_view doorwayName) const {
             return info.showItem.get();
     return nullptr;
 }
+
+}  // namespace game

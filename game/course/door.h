@@ -13,6 +13,8 @@
 #include "engine/tween/tween_handle.h"
 #include "game/course/doorway_info.h"
 
+namespace game {
+
 class Level;
 
 /// A gate across the road with doorways that each show one goods item with its name. Hidden
@@ -85,3 +87,5 @@ class Door : public engine::Component {
     bool isRecorded = false;
     engine::TweenHandle riseTween;
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "engine/core/ref.h"
 #include "engine/render/text_mesh.h"
 
+namespace game {
+
 /// One doorway of a door, as the scene sets it up.
 struct DoorwayInfo {
     /// The doorway itself: its name tells left ("doorwayLeft") from right, it carries the
@@ -16,3 +18,5 @@ struct DoorwayInfo {
     /// The label that shows the goods' name, or none.
     engine::Ref<engine::TextMesh> showItemNameText;
 };
+
+}  // namespace game

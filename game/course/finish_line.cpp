@@ -5,6 +5,8 @@
 #include "game/characters/player.h"
 #include "game/flow/game_controller.h"
 
+namespace game {
+
 void FinishLine::onTriggerEnter(engine::Collider& other) {
     // Whatever entered is judged by its layer; the winner is always the controller's player.
     if (other.sceneObject().layer() != scene().layers().nameToLayer("Player"))
@@ -18,3 +20,5 @@ void FinishLine::onTriggerEnter(engine::Collider& other) {
             effect->setActive(true);
     player->SetState(Actor::State::Win);
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@ namespace engine {
 class Collider;
 }
 
+namespace game {
+
 /// A trigger across the road at the end of the course: the runner crossing it switches on the
 /// finish effects and wins.
 class FinishLine : public engine::Component {
@@ -22,3 +24,5 @@ class FinishLine : public engine::Component {
     /// once: when the player has already won, nothing happens.
     void onTriggerEnter(engine::Collider& other) override;
 };
+
+}  // namespace game

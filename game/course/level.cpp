@@ -16,6 +16,8 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/game_events.h"
 
+namespace game {
+
 namespace {
 
 struct Offers {
@@ -116,3 +118,5 @@ void Level::HideDoor() {
     displayDoorIndex = std::max(0, displayDoorIndex - 1);
     hiddenOnFrame_ = engine().time().frameCount();
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "engine/core/routine.h"
 #include "game/flow/goods.h"
 
+namespace game {
+
 class BarterGoods;
 class Buyyer;
 class Door;
@@ -58,3 +60,5 @@ class Level : public engine::Component {
     /// The buyers at the stand, for the auction.
     std::vector<engine::Ref<Buyyer>> buyyers;
 };
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "game/flow/game_events.h"
 #include "game/flow/goods_limits.h"
 
+namespace game {
+
 namespace {
 
 /// Seconds between two bids, and from the last bid to the end of the auction.
@@ -76,3 +78,5 @@ engine::Routine Level::AuctionRoutine(Table::Goods goodsCfg,
     if (onFinished)
         onFinished(lastPrice);
 }
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "game/flow/game_controller.h"
 
+namespace game {
+
 void Npc::OnUpdate() {
     Actor::OnUpdate();
 }
@@ -17,3 +19,5 @@ void Npc::OnFixedUpdate() {
 }
 
 void Npc::onTriggerEnter(engine::Collider& /*other*/) {}
+
+}  // namespace game

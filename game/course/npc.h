@@ -6,6 +6,8 @@ namespace engine {
 class Collider;
 }
 
+namespace game {
+
 /// Another runner in the level: a plain actor with a display name drawn from the controller on
 /// its label. The controller hides it before the first frame and reveals it later, so its
 /// start-up (and its name) comes when it is first shown. It runs and moves exactly as the actor
@@ -22,3 +24,5 @@ class Npc : public Actor {
     /// Doorways, dollars and thorns are the player's business: nothing happens.
     void onTriggerEnter(engine::Collider& other) override;
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/material.h"
 
+namespace game {
+
 namespace {
 
 engine::Routine delayRoutine(float seconds, std::function<void()> onFinished) {
@@ -86,3 +88,5 @@ void TimingExtensions::Delay(engine::Component& owner, float seconds,
                              std::function<void()> onFinished) {
     engine::startRoutine(owner, delayRoutine(seconds, std::move(onFinished)));
 }
+
+}  // namespace game

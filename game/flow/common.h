@@ -17,6 +17,8 @@ class RectTransform;
 class SceneObject;
 }  // namespace engine
 
+namespace game {
+
 /// The four modes of the standard lit shader.
 enum class RenderingMode : int { Opaque = 0, Cutout = 1, Fade = 2, Transparent = 3 };
 
@@ -62,3 +64,5 @@ struct TimingExtensions {
     /// deactivated first.
     static void Delay(engine::Component& owner, float seconds, std::function<void()> onFinished);
 };
+
+}  // namespace game

@@ -17,6 +17,8 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/flow/common.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kBurstSeconds = 0.3f;
@@ -128,3 +130,5 @@ void Common::playGoldFlyEffect(const engine::Vec3& pos, const engine::Vec3& toPo
             delay += kPairGap;
     }
 }
+
+}  // namespace game

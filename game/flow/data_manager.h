@@ -4,6 +4,8 @@
 
 #include "engine/core/component.h"
 
+namespace game {
+
 /// The gold counters of the level being played; static, so the end panels can still read the
 /// last play's values after the scene is gone.
 class DataManager : public engine::Component {
@@ -24,3 +26,5 @@ class DataManager : public engine::Component {
         goldMult = 1;
     }
 };
+
+}  // namespace game

@@ -20,6 +20,8 @@
 #include "game/flow/user_model.h"
 #include "game/props/particle_auto_destroy.h"
 
+namespace game {
+
 namespace {
 const char* const kRunnerNames[] = {"Abigail",  "Ada",     "Adela", "Bonnie", "Bridget",  "Candice",
                                     "Caroline", "Cheryl",  "Daisy", "Dale",   "Eden",     "Eileen",
@@ -206,3 +208,5 @@ void GameController::onDestroy() {
     if (ins.get() == this)
         ins = nullptr;
 }
+
+}  // namespace game

@@ -15,6 +15,8 @@
 #include "game/flow/goods.h"
 #include "game/flow/layout_count.h"
 
+namespace game {
+
 class GameUI;
 class Guide;
 class Npc;
@@ -85,3 +87,5 @@ class GameController : public engine::Component {
     std::vector<std::string> nameLibs;
     int loadedLayout_ = 0;
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "engine/kits/event_log.h"
 
+namespace game {
+
 namespace GameEvents {
 namespace {
 
@@ -122,3 +124,5 @@ void auction(const engine::Engine& engine, float price) {
 }
 
 }  // namespace GameEvents
+
+}  // namespace game

@@ -10,6 +10,8 @@ namespace engine {
 class Engine;
 }
 
+namespace game {
+
 /// The rows of the events file (`--events FILE`), one function per row type, so the file's
 /// format lives in one place and a row cannot drift from what the README promises. Each writes
 /// one line to the engine's event log: the log's own "t", "frame" and "type", then the row's
@@ -98,3 +100,5 @@ void bid(const engine::Engine& engine, int buyer, float price);
 void auction(const engine::Engine& engine, float price);
 
 }  // namespace GameEvents
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "engine/assets/nrbf/nrbf_reader.h"
 #include "game/flow/goods_graph.h"
 
+namespace game {
+
 namespace Table {
 
 std::vector<Goods> Goods::LoadBytes(const std::filesystem::path& file) {
@@ -27,3 +29,5 @@ std::vector<Goods> Goods::LoadBytes(std::span<const std::uint8_t> bytes) {
 }
 
 }  // namespace Table
+
+}  // namespace game

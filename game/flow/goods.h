@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace game {
+
 namespace Table {
 
 /// The record's field names, in record order: the member names in the file and the CSV columns.
@@ -64,3 +66,5 @@ struct AllGoods {
 };
 
 }  // namespace Table
+
+}  // namespace game

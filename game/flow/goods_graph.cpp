@@ -11,6 +11,8 @@
 #include "engine/assets/nrbf/nrbf_object.h"
 #include "engine/assets/nrbf/nrbf_value.h"
 
+namespace game {
+
 namespace Table {
 
 namespace {
@@ -170,3 +172,5 @@ AllGoods ReadAllGoods(const engine::NrbfGraph& graph) {
 }
 
 }  // namespace Table
+
+}  // namespace game

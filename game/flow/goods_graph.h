@@ -3,6 +3,8 @@
 #include "engine/assets/nrbf/nrbf_graph.h"
 #include "game/flow/goods.h"
 
+namespace game {
+
 namespace Table {
 
 /// The goods table of a decoded file. The root must be a Table.AllGoods whose Goodss is a
@@ -13,3 +15,5 @@ namespace Table {
 AllGoods ReadAllGoods(const engine::NrbfGraph& graph);
 
 }  // namespace Table
+
+}  // namespace game

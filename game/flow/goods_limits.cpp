@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace game {
+
 namespace Table {
 
 namespace {
@@ -62,3 +64,5 @@ std::vector<std::string> HoldToPlayable(std::vector<Goods>& goods) {
 }
 
 }  // namespace Table
+
+}  // namespace game

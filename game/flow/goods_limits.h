@@ -6,6 +6,8 @@
 
 #include "game/flow/goods.h"
 
+namespace game {
+
 namespace Table {
 
 /// The largest price, bid or auction limit the game plays with: well inside the 32-bit gold,
@@ -21,3 +23,5 @@ inline constexpr std::int32_t kMaxAuctionBids = 50;
 std::vector<std::string> HoldToPlayable(std::vector<Goods>& goods);
 
 }  // namespace Table
+
+}  // namespace game

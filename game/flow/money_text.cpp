@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace game {
+
 std::string FloatExtensions::FormatMoney(std::int32_t n) {
     const std::string text = std::to_string(n);
     if (n >= 2100000000 || n <= -2100000000)
@@ -38,3 +40,5 @@ std::string BigNumber::GetUintStr() const {
         return uintList[static_cast<std::size_t>(uints)];
     return "";
 }
+
+}  // namespace game

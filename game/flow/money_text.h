@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 /// Gold amounts as comma-grouped whole numbers ("1,234,567").
 struct FloatExtensions {
     /// Groups of three digits separated by commas; amounts of 2,100,000,000 or more (or
@@ -29,3 +31,5 @@ class BigNumber {
     /// The suffix of the current unit index, or "" outside 1..4.
     std::string GetUintStr() const;
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "game/flow/game_events.h"
 #include "game/flow/user_model.h"
 
+namespace game {
+
 void writeProfileGold(engine::Engine& engine, std::int32_t gold) {
     UserModel::Instance().SetGold(gold);
     GameEvents::gold(engine, UserModel::Instance().Gold());
@@ -21,3 +23,5 @@ void reportRecoveredReward(engine::Engine& engine) {
     GameEvents::rewardRecovered(
         engine, {.levelId = recovered->levelId, .total = recovered->gold, .gold = profile.Gold()});
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@ namespace engine {
 class Engine;
 }
 
+namespace game {
+
 /// Sets the profile's Gold (which persists it and tells every gold counter) and records the new
 /// value as a "gold" event of the run. Every write of the player's gold goes through here, so the
 /// event record holds each one.
@@ -19,3 +21,5 @@ void creditPendingProfileGold(engine::Engine& engine);
 /// on the settlement panel), records it as a "reward_recovered" event with the level it was won
 /// on, the reward and the new gold. Called once as a run starts.
 void reportRecoveredReward(engine::Engine& engine);
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace game {
+
 namespace {
 std::int32_t clampToInt32(long long v) {
     return static_cast<std::int32_t>(std::clamp<long long>(
@@ -30,3 +32,5 @@ std::int32_t SaturatingFromFloat(float v) {
         return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(d);
 }
+
+}  // namespace game

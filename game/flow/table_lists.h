@@ -8,6 +8,8 @@
 
 #include "engine/assets/nrbf/nrbf_graph.h"
 
+namespace game {
+
 namespace Table {
 
 // The table's three list wrappers, each a class of the game's library with a single member
@@ -45,3 +47,5 @@ intArray ReadIntArray(const engine::NrbfGraph& graph);
 boolArray ReadBoolArray(const engine::NrbfGraph& graph);
 
 }  // namespace Table
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "engine/assets/nrbf/nrbf_value.h"
 #include "game/flow/table_lists.h"
 
+namespace game {
+
 namespace Table {
 
 namespace {
@@ -104,3 +106,5 @@ boolArray ReadBoolArray(const engine::NrbfGraph& graph) {
 }
 
 }  // namespace Table
+
+}  // namespace game

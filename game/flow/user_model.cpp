@@ -9,6 +9,8 @@
 #include "game/flow/layout_count.h"
 #include "game/flow/saturating_int.h"
 
+namespace game {
+
 namespace {
 // The game runs on one thread, so the shared instance needs no lock.
 struct SharedProfile {
@@ -134,3 +136,5 @@ void UserModel::CreditPendingGold() {
                           .erase(pendingLevelIdKey));
     OnGoldChange.invoke(gold);
 }
+
+}  // namespace game

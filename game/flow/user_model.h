@@ -12,6 +12,8 @@ class Random;
 class SettingsStore;
 }  // namespace engine
 
+namespace game {
+
 /// The saved player profile: levels won, gold and the next layout, kept in the settings store.
 /// One shared instance for the whole run of the program; it survives scene reloads.
 ///
@@ -86,3 +88,5 @@ class UserModel {
     std::int32_t pendingLevelId = 0;
     std::optional<RecoveredReward> recovered_;
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "engine/core/scene_object.h"
 #include "game/flow/common.h"
 
+namespace game {
+
 void AutoDestroy::start() {
     if (delay > 0.0f) {
         TimingExtensions::Delay(*this, delay, [this] { scene().destroy(sceneObject()); });
@@ -16,3 +18,5 @@ void AutoDestroy::update() {
     if (p.x < minX || p.y < minY || p.z < minZ || p.x > maxX || p.y > maxY || p.z > maxZ)
         scene().destroy(sceneObject());
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "engine/core/component.h"
 
+namespace game {
+
 /// Removes its object after a delay, or once its world position leaves a box (NaN: no limit).
 class AutoDestroy : public engine::Component {
   public:
@@ -16,3 +18,5 @@ class AutoDestroy : public engine::Component {
     void start() override;
     void update() override;
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
+namespace game {
+
 /// Spins its object about its own axes.
 class AutoRotate : public engine::Component {
   public:
@@ -11,3 +13,5 @@ class AutoRotate : public engine::Component {
 
     void update() override;
 };
+
+}  // namespace game

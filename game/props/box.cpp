@@ -12,6 +12,8 @@
 #include "game/characters/player.h"
 #include "game/flow/game_controller.h"
 
+namespace game {
+
 void Box::onTriggerEnter(engine::Collider& other) {
     engine::SceneObject& weapon = other.sceneObject();
     if (sceneObject().isDestroying())
@@ -50,3 +52,5 @@ void Box::onTriggerEnter(engine::Collider& other) {
             player->SetUpperBodyState(Actor::UpperBodyState::Attack);
     }
 }
+
+}  // namespace game

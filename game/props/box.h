@@ -2,6 +2,8 @@
 
 #include "engine/core/component.h"
 
+namespace game {
+
 /// A box on the road that the runner cuts through in passing: the runner's shield zone
 /// ("PlayerShield") reaching it starts the upper-body swing, and the runner's weapon ("Slice")
 /// entering it during the swing cuts it in two along the blade; the halves are thrown apart and
@@ -13,3 +15,5 @@ class Box : public engine::Component {
 
     void onTriggerEnter(engine::Collider& other) override;
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 
+namespace game {
+
 namespace {
 constexpr float kTwoPi = 6.2831855f;
 }
@@ -36,3 +38,5 @@ void Floating::Stop() {
     node().setLocalPosition(originPosition);
     animate = false;
 }
+
+}  // namespace game

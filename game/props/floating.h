@@ -3,6 +3,8 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
+namespace game {
+
 /// Bobs its object round an ellipse in its parent's space.
 class Floating : public engine::Component {
   public:
@@ -23,3 +25,5 @@ class Floating : public engine::Component {
     float amplitude = 0.0f;
     bool animate = false;
 };
+
+}  // namespace game

@@ -1,6 +1,10 @@
 #include "game/props/follow.h"
 
+namespace game {
+
 void Follow::fixedUpdate() {
     if (target)
         node().setPosition(target->position() + offset);
 }
+
+}  // namespace game

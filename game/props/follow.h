@@ -5,6 +5,8 @@
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
 
+namespace game {
+
 /// Keeps its object at a target's world position plus an offset (rotation untouched).
 class Follow : public engine::Component {
   public:
@@ -16,3 +18,5 @@ class Follow : public engine::Component {
 
     void fixedUpdate() override;
 };
+
+}  // namespace game

@@ -14,6 +14,8 @@
 #include "engine/render/renderer.h"
 #include "game/flow/common.h"
 
+namespace game {
+
 namespace {
 
 /// An object that is gone, or on its way out this frame, counts as nothing: it is never touched.
@@ -92,3 +94,5 @@ void MaskCamera::SetMaterialsColor(engine::Renderer& renderer, float Transpa) {
         material->setColor("_Color", color);
     }
 }
+
+}  // namespace game

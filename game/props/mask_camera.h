@@ -13,6 +13,8 @@ namespace engine {
 class Renderer;
 }
 
+namespace game {
+
 /// Sits on a camera and keeps `Target` in sight: whatever stands on the line from the target
 /// through the camera (and up to 100 m beyond the target) is faded to alpha 0.4 while it is in
 /// the way, and made opaque again in the first frame it no longer is.
@@ -45,3 +47,5 @@ class MaskCamera : public engine::Component {
     /// Objects in the way this frame.
     std::vector<engine::Ref<engine::SceneObject>> colliderObject;
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/core/component.h"
 #include "engine/render/material.h"
 
+namespace game {
+
 /// Marks its object as something the flying blade cuts, and holds the look of the cut face.
 class Obstacle : public engine::Component {
   public:
@@ -14,3 +16,5 @@ class Obstacle : public engine::Component {
 
     void start() override;
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/render/particle_system.h"
 #include "game/flow/common.h"
 
+namespace game {
+
 void ParticleAutoDestroy::start() {
     auto* system = sceneObject().getComponent<engine::ParticleSystem>();
     if (!system)
@@ -24,3 +26,5 @@ void ParticleAutoDestroy::start() {
 void ParticleAutoDestroy::OnParticleSystemStopped() {
     scene().destroy(sceneObject());
 }
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/core/component.h"
 
+namespace game {
+
 /// Removes an effect once its particle system is over: after `duration` seconds for a looping
 /// one, when the last particle is gone for the others.
 class ParticleAutoDestroy : public engine::Component {
@@ -12,3 +14,5 @@ class ParticleAutoDestroy : public engine::Component {
     /// Destroys the effect.
     void OnParticleSystemStopped();
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/particle_system.h"
 
+namespace game {
+
 void ParticleScale::update() {
     for (engine::ParticleSystem* system :
          sceneObject().getComponentsInChildren<engine::ParticleSystem>()) {
@@ -10,3 +12,5 @@ void ParticleScale::update() {
         system->node().setLocalScale(engine::Vec3(psScaleFloat));
     }
 }
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/core/component.h"
 
+namespace game {
+
 /// Forces one local scale on every particle system below its object.
 class ParticleScale : public engine::Component {
   public:
@@ -9,3 +11,5 @@ class ParticleScale : public engine::Component {
 
     void update() override;
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "game/flow/game_controller.h"
 #include "game/props/particle_auto_destroy.h"
 
+namespace game {
+
 void Plug::update() {
     if (genSparkRemainTime > 0)
         genSparkRemainTime -= engine().time().deltaTime();
@@ -40,3 +42,5 @@ void Plug::GenSparkEffect() {
     spark->addComponent<ParticleAutoDestroy>();
     spark->node().setLocalPosition(engine::Vec3(0.0f));
 }
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/core/component.h"
 
+namespace game {
+
 /// The plug at the end of a TV's cord: whenever it hits or rubs against something it throws
 /// sparks, at most once every `genSparkInterval1` seconds.
 class Plug : public engine::Component {
@@ -21,3 +23,5 @@ class Plug : public engine::Component {
   private:
     float genSparkRemainTime = 0.0f;
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "game/flow/common.h"
 #include "game/props/follow.h"
 
+namespace game {
+
 namespace {
 
 /// The pelvis joint keeps whatever projection the template gave it.
@@ -43,3 +45,5 @@ void Ragdoll::PickUpByPlayer(engine::Node* /*hand*/) {
     engine::TweenManager::of(engine()).localMove(*handle, engine::Vec3(0.0f) - offset,
                                                  kIntoHandTime);
 }
+
+}  // namespace game

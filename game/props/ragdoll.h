@@ -5,6 +5,8 @@
 #include "engine/core/ref.h"
 #include "engine/kits/ragdoll/puppet.h"
 
+namespace game {
+
 /// A goods item that is a human figure: a ragdoll puppet hanging from a handle, the hand point.
 /// The runner carries the figure by its handle, which may therefore live outside the figure's
 /// own sub-tree.
@@ -24,3 +26,5 @@ class Ragdoll : public engine::Component {
 
     void start() override;
 };
+
+}  // namespace game

@@ -14,6 +14,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kResolution = 0.5f;
@@ -141,3 +143,5 @@ void Rope::DetachHook() {
         mesh->setEnabled(false);
     engine::stopRoutine(*this, kAttachRoutine);
 }
+
+}  // namespace game

@@ -20,6 +20,8 @@ class RopeBlueprint;
 class RopeExtrudedRenderer;
 }  // namespace engine
 
+namespace game {
+
 /// A hook line made at run time: given a target node it lays a straight rope from this object
 /// to the target, pins the near end to `character` and the far end to the target's collider,
 /// and shows it. It can be released again.
@@ -66,3 +68,5 @@ class Rope : public engine::Component {
     engine::Subscription pointerMoved_;
     engine::Subscription pointerUp_;
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 
+namespace game {
+
 void ShakeCamera::onEnable() {
     isshakeCamera = true;
     selfCamera = engine::Ref<engine::Camera>(sceneObject().getComponent<engine::Camera>());
@@ -38,3 +40,5 @@ void ShakeCamera::onDisable() {
         selfCamera->setRect({0.0f, 0.0f, 1.0f, 1.0f});
     isshakeCamera = false;
 }
+
+}  // namespace game

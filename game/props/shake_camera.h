@@ -7,6 +7,8 @@ namespace engine {
 class Camera;
 }
 
+namespace game {
+
 /// Shakes its camera's image by jittering the viewport; enabling it starts one shake.
 class ShakeCamera : public engine::Component {
   public:
@@ -26,3 +28,5 @@ class ShakeCamera : public engine::Component {
     float shakeDelta = 0.005f;
     engine::Ref<engine::Camera> selfCamera;
 };
+
+}  // namespace game

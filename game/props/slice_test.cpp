@@ -30,6 +30,8 @@
 #include "game/props/obstacle.h"
 #include "game/ui/game_ui.h"
 
+namespace game {
+
 namespace {
 
 /// Hulls and roller halves fall until they are out of sight, then go.
@@ -209,3 +211,5 @@ void SliceTest::Win() {
     if (GameController::ins && GameController::ins->LevelSucceedEffectTemplate)
         GameController::ins->LevelSucceedEffectTemplate->setActive(true);
 }
+
+}  // namespace game

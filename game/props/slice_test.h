@@ -5,6 +5,8 @@
 #include "engine/core/ref.h"
 #include "engine/kits/fracture/fracture_object.h"
 
+namespace game {
+
 class AutoRotate;
 class Obstacle;
 
@@ -48,3 +50,5 @@ class SliceTest : public engine::Component {
 
     engine::Ref<AutoRotate> autoRotate;
 };
+
+}  // namespace game

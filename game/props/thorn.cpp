@@ -8,6 +8,8 @@
 #include "engine/tween/tween_manager.h"
 #include "game/flow/common.h"
 
+namespace game {
+
 void Thorn::Hide() {
     if (engine::Collider* collider = sceneObject().getComponent<engine::Collider>())
         collider->setEnabled(false);
@@ -23,3 +25,5 @@ void Thorn::Hide() {
         });
     }
 }
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/core/component.h"
 
+namespace game {
+
 /// A thorn patch on the road: a trigger collider tagged "Thorn" on this object and a row of
 /// spikes as its direct children. It does nothing on its own; the runner calls Hide when it
 /// touches the patch.
@@ -19,3 +21,5 @@ class Thorn : public engine::Component {
     /// delays belong to the patch: deactivating or destroying it first cancels the sinking.
     void Hide();
 };
+
+}  // namespace game

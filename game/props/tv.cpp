@@ -8,6 +8,8 @@
 #include "engine/physics/rigidbody.h"
 #include "game/flow/common.h"
 
+namespace game {
+
 namespace {
 
 /// Seconds between the door standing and the plug dropping.
@@ -51,3 +53,5 @@ void Tv::onDestroy() {
         scene().destroy(plugRig->sceneObject());
     plugRig = nullptr;
 }
+
+}  // namespace game

@@ -8,6 +8,8 @@ class ParticleRope;
 class Rigidbody;
 }  // namespace engine
 
+namespace game {
+
 /// A TV set shown as goods in a doorway, with a power cord that ends in a plug. The cord is off
 /// and the plug rides along under the TV until the door has stood for half a second; then the
 /// cord comes on and the plug drops, hanging from the TV by the cord alone.
@@ -35,3 +37,5 @@ class Tv : public engine::Component {
     /// The plug was hidden with the TV (and comes back with it).
     bool plugHidden_ = false;
 };
+
+}  // namespace game

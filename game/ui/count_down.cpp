@@ -10,6 +10,8 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/flow/common.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kStepSeconds = 0.5f;
@@ -100,3 +102,5 @@ engine::Routine CountDown::StartCountDown(int time, std::function<void()> comple
         }
     }
 }
+
+}  // namespace game

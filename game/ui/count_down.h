@@ -8,6 +8,8 @@
 #include "engine/core/routine.h"
 #include "engine/ui/sprite_atlas.h"
 
+namespace game {
+
 /// A three-two-one-go display on a UI node with a child image "CountImage": one number every
 /// half second, each popping in from 2.5 times its size while it fades in. Hidden until started
 /// and again once done.
@@ -31,3 +33,5 @@ class CountDown : public engine::Component {
     /// Hides the count-down from the start.
     void awake() override;
 };
+
+}  // namespace game

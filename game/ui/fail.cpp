@@ -10,6 +10,8 @@
 #include "game/flow/saturating_int.h"
 #include "game/flow/user_model.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kFlagSlideSeconds = 0.15f;
@@ -44,3 +46,5 @@ void Fail::start() {
         self->showButton();
     });
 }
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "game/ui/settle.h"
 
+namespace game {
+
 /// The panel that closes a lost level: shows the level, the run's gold and the multiplied total,
 /// slides its flag in and restarts the same level from its button. It credits nothing and leaves
 /// the saved level as it is.
@@ -13,3 +15,5 @@ class Fail : public Settle {
     /// Its own opening, in place of the settlement panel's.
     void start() override;
 };
+
+}  // namespace game

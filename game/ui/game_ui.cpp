@@ -15,6 +15,8 @@
 #include "game/flow/user_model.h"
 #include "game/ui/guide.h"
 
+namespace game {
+
 void GameUI::start() {
     // Held at the 32-bit limit like the end panels, so a hand-edited profile cannot overflow it.
     const std::string text =
@@ -68,3 +70,5 @@ void GameUI::UpdateNameTextPosition(engine::Text& nameText, const engine::Vec3& 
     const float scale = std::sqrt(glm::dot(toPlayer, toPlayer) / labelDistance2);
     label.setLocalScale(engine::Vec3(1.0f) * scale);
 }
+
+}  // namespace game

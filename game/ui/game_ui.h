@@ -16,6 +16,8 @@
 #include "engine/ui/text.h"
 #include "game/ui/gold_info.h"
 
+namespace game {
+
 /// The HUD on the game's screen-space canvas: writes the level number, spawns floating tips at
 /// world or screen points and places the actors' name labels over their heads.
 class GameUI : public engine::Component {
@@ -96,3 +98,5 @@ class GameUI : public engine::Component {
 
     engine::Subscription showTipsListener_;
 };
+
+}  // namespace game

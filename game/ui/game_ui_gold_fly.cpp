@@ -14,6 +14,8 @@
 #include "game/flow/user_model.h"
 #include "game/ui/game_ui.h"
 
+namespace game {
+
 namespace {
 
 constexpr std::int32_t kFlyReward = 5;
@@ -63,3 +65,5 @@ void GameUI::onGoldLanded(int arrivalIndex, engine::Node& goldImage) {
             self->goldSeq = {};
     });
 }
+
+}  // namespace game

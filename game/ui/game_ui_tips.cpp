@@ -13,6 +13,8 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/flow/common.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kRise = 200.0f;
@@ -128,3 +130,5 @@ void GameUI::ShowTipsByScaleAppear(const std::string& text, const engine::Vec2& 
         });
     engine::tweenAlpha(label, 0.0f, kPopSeconds).from();
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/tween/tween_manager.h"
 
+namespace game {
+
 void Guide::SetFingerVisiable(bool visiable) {
     if (fingerImage)
         fingerImage->sceneObject().setActive(visiable);
@@ -44,3 +46,5 @@ void Guide::start() {
 void Guide::onDestroy() {
     seq.kill();
 }
+
+}  // namespace game

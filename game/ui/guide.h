@@ -5,6 +5,8 @@
 #include "engine/tween/sequence_handle.h"
 #include "engine/ui/image.h"
 
+namespace game {
+
 /// Which animation the guide's finger plays.
 enum class GuideType : int { Slide = 0, Hold = 1, Joy = 2 };
 
@@ -29,3 +31,5 @@ class Guide : public engine::Component {
     void start() override;
     void onDestroy() override;
 };
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/flow/common.h"
 
+namespace game {
+
 namespace {
 
 void setChildText(engine::Node& row, const char* child, std::string text) {
@@ -81,3 +83,5 @@ void RankList::showNextRank() {
         });
     }
 }
+
+}  // namespace game

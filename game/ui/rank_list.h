@@ -5,6 +5,8 @@
 #include "engine/core/component.h"
 #include "game/ui/rank_info.h"
 
+namespace game {
+
 /// A leaderboard panel that pops in one queued row every `rankWaitTime` seconds. Rows are
 /// children named "ord" + rank (anywhere below the panel), each with a canvas group and the
 /// texts "nameText" and "goldText"; the player's row ("Me") keeps pulsing.
@@ -30,3 +32,5 @@ class RankList : public engine::Component {
 
     float rankWaitTimeCur = 0.0f;
 };
+
+}  // namespace game

@@ -19,6 +19,8 @@
 #include "game/flow/saturating_int.h"
 #include "game/flow/user_model.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kBackgroundFadeSeconds = 0.1f;
@@ -213,3 +215,5 @@ void Settle::onCoinLanded(int arrivalIndex) {
     else if (arrivalIndex == kLastArrival)
         reloadGameScene();
 }
+
+}  // namespace game

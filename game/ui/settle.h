@@ -10,6 +10,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
+namespace game {
+
 /// The panel that closes a won level: before its first frame it advances the saved level, saving
 /// the total with it as pending gold (UserModel::WinLevel), and shows the level, the run's gold,
 /// the multiplier reached and the total; its next button bursts coins into the panel's gold
@@ -69,3 +71,5 @@ class Settle : public engine::Component {
     void onNextClicked();
     void onCoinLanded(int arrivalIndex);
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "game/flow/money_text.h"
 #include "game/flow/user_model.h"
 
+namespace game {
+
 void User::OnChangeGold(std::int32_t gold) {
     if (goldText)
         goldText->setText(BigNumber(gold, 0, 1000).ToString());
@@ -20,3 +22,5 @@ void User::start() {
 void User::onDestroy() {
     goldListener_.reset();
 }
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "engine/core/ref.h"
 #include "engine/ui/text.h"
 
+namespace game {
+
 /// The gold counter: a label that always shows the profile's gold as grouped money text.
 class User : public engine::Component {
   public:
@@ -25,3 +27,5 @@ class User : public engine::Component {
   private:
     engine::Subscription goldListener_;
 };
+
+}  // namespace game

@@ -35,6 +35,8 @@
 #include "tools/goods_table/goods_csv.h"
 #include "tools/goods_table/goods_writer.h"
 
+using namespace game;
+
 namespace {
 
 // The shipped content, loaded the way the game loads it.

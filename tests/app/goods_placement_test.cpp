@@ -23,6 +23,8 @@
 #include "game/flow/user_model.h"
 #include "game/props/ragdoll.h"
 
+using namespace game;
+
 namespace {
 
 /// The box round every mesh drawn in `root`'s sub-tree, inactive parts included; none when

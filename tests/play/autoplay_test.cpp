@@ -22,6 +22,8 @@
 #include "game/flow/game_controller.h"
 #include "tests/play/play_session.h"
 
+using namespace game;
+
 namespace {
 
 namespace fs = std::filesystem;

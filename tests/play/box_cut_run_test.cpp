@@ -19,6 +19,8 @@
 #include "game/props/box.h"
 #include "tests/play/shipped_finger_run.h"
 
+using namespace game;
+
 namespace {
 
 using UpperBody = Actor::UpperBodyState;

@@ -27,6 +27,8 @@
 #include "game/ui/game_ui.h"
 #include "tests/play/play_session.h"
 
+using namespace game;
+
 namespace {
 
 using State = Actor::State;

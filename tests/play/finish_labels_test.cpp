@@ -30,6 +30,8 @@
 #include "game/ui/settle.h"
 #include "tests/play/play_session.h"
 
+using namespace game;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -18,6 +18,8 @@
 #include "game/flow/user_model.h"
 #include "tests/play/play_session.h"
 
+using namespace game;
+
 namespace {
 
 namespace fs = std::filesystem;

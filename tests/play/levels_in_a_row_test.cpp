@@ -16,6 +16,8 @@
 
 #include "tests/play/play_session.h"
 
+using namespace game;
+
 namespace {
 
 namespace fs = std::filesystem;

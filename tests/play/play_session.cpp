@@ -22,6 +22,8 @@
 #include "game/flow/profile_gold.h"
 #include "game/flow/user_model.h"
 
+using namespace game;
+
 namespace play {
 
 namespace fs = std::filesystem;

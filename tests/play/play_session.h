@@ -22,6 +22,8 @@
 
 namespace play {
 
+using namespace game;
+
 /// Seconds per frame of every headless run, as the executable uses.
 constexpr float kFrame = 1.0f / 60.0f;
 

@@ -18,6 +18,8 @@
 #include "engine/input/scripted_input_source.h"
 #include "tests/play/play_session.h"
 
+using namespace game;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -15,6 +15,8 @@
 #include "engine/input/scripted_input_source.h"
 #include "tests/play/play_session.h"
 
+using namespace game;
+
 namespace {
 
 namespace fs = std::filesystem;

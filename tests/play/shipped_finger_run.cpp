@@ -9,6 +9,8 @@
 #include "engine/core/scene_object.h"
 #include "game/course/barter_goods.h"
 
+using namespace game;
+
 namespace play {
 
 namespace {

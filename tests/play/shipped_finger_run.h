@@ -16,6 +16,8 @@
 
 namespace play {
 
+using namespace game;
+
 /// The game's own content played headless with one scripted finger, steered the way a player
 /// steers: the finger follows what the runner is to reach. The profile is fresh, so layout 1 is
 /// played.

@@ -20,6 +20,8 @@
 #include "game/props/tv.h"
 #include "tests/play/shipped_finger_run.h"
 
+using namespace game;
+
 namespace {
 
 using State = Actor::State;

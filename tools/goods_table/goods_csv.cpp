@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace game {
+
 namespace Table {
 
 namespace {
@@ -210,3 +212,5 @@ std::vector<Goods> ReadGoodsCsv(std::string_view text) {
 }
 
 }  // namespace Table
+
+}  // namespace game

@@ -9,6 +9,8 @@
 
 #include "game/flow/goods.h"
 
+namespace game {
+
 namespace Table {
 
 /// The first line of a goods table in CSV.
@@ -42,3 +44,5 @@ std::string WriteGoodsCsv(std::span<const Goods> goods);
 std::vector<Goods> ReadGoodsCsv(std::string_view text);
 
 }  // namespace Table
+
+}  // namespace game

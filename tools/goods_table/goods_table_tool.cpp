@@ -13,6 +13,8 @@
 #include "tools/goods_table/goods_csv.h"
 #include "tools/goods_table/goods_writer.h"
 
+namespace game {
+
 namespace Table {
 
 namespace {
@@ -75,3 +77,5 @@ int RunGoodsTableTool(std::span<const std::string> args, std::ostream& out, std:
 }
 
 }  // namespace Table
+
+}  // namespace game

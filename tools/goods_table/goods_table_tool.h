@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+namespace game {
+
 namespace Table {
 
 /// The goods-table tool, without its program name in `args`:
@@ -14,3 +16,5 @@ namespace Table {
 int RunGoodsTableTool(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 }  // namespace Table
+
+}  // namespace game

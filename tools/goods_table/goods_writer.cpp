@@ -8,6 +8,8 @@
 #include "engine/assets/nrbf/nrbf_types.h"
 #include "engine/assets/nrbf/nrbf_writer.h"
 
+namespace game {
+
 namespace Table {
 
 namespace {
@@ -122,3 +124,5 @@ std::vector<std::uint8_t> WriteGoodsBytes(std::span<const Goods> goods) {
 }
 
 }  // namespace Table
+
+}  // namespace game

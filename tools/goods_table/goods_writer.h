@@ -7,6 +7,8 @@
 
 #include "game/flow/goods.h"
 
+namespace game {
+
 namespace Table {
 
 /// The game's assembly, as the goods file names it.
@@ -25,3 +27,5 @@ std::int32_t GoodsListCapacity(std::size_t count);
 std::vector<std::uint8_t> WriteGoodsBytes(std::span<const Goods> goods);
 
 }  // namespace Table
+
+}  // namespace game

@@ -11,6 +11,8 @@
 #include "engine/assets/nrbf/nrbf_writer.h"
 #include "tools/goods_table/goods_writer.h"
 
+namespace game {
+
 namespace Table {
 
 namespace {
@@ -87,3 +89,5 @@ std::vector<std::uint8_t> WriteTableListBytes(const boolArray& list) {
 }
 
 }  // namespace Table
+
+}  // namespace game

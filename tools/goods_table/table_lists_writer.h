@@ -5,6 +5,8 @@
 
 #include "game/flow/table_lists.h"
 
+namespace game {
+
 namespace Table {
 
 // Writing the wrapper as the .NET BinaryFormatter does: header (root 1), the game's library
@@ -17,3 +19,5 @@ std::vector<std::uint8_t> WriteTableListBytes(const intArray& list);
 std::vector<std::uint8_t> WriteTableListBytes(const boolArray& list);
 
 }  // namespace Table
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "game/course/npc.h"
 #include "game/register_components.h"
 
+using namespace game;
+
 namespace {
 
 TEST(ActorContentTest, ARunnerTemplateSetsTheActorsFields) {

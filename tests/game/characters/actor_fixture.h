@@ -32,6 +32,8 @@
 
 namespace actor_testing {
 
+using namespace game;
+
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kStep = engine::Time::kFixedDeltaTime;
 

@@ -4,6 +4,8 @@
 
 #include "tests/game/characters/actor_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using actor_testing::ActorTest;

@@ -4,6 +4,8 @@
 
 #include "tests/game/characters/player_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using player_testing::PlayerTest;

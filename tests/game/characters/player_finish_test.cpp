@@ -14,6 +14,8 @@
 #include "game/props/ragdoll.h"
 #include "tests/game/characters/player_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using player_testing::expectNear;

@@ -45,6 +45,8 @@
 
 namespace player_testing {
 
+using namespace game;
+
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kStep = engine::Time::kFixedDeltaTime;
 

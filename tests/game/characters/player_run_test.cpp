@@ -8,6 +8,8 @@
 #include "engine/kits/rope/rope_fixed_updater.h"
 #include "tests/game/characters/player_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using player_testing::expectNear;

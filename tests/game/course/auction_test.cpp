@@ -14,6 +14,8 @@
 #include "game/course/buyyer.h"
 #include "game/flow/goods_limits.h"
 
+using namespace game;
+
 namespace {
 
 using course_testing::CourseTest;

@@ -11,6 +11,8 @@
 #include "game/course/barter_goods.h"
 #include "game/props/ragdoll.h"
 
+using namespace game;
+
 namespace {
 
 using ::testing::ElementsAreArray;

@@ -12,6 +12,8 @@
 #include "engine/render/text_mesh.h"
 #include "game/course/buyyer.h"
 
+using namespace game;
+
 namespace {
 
 TEST(PlainFloatText, PrintsTheShortestTextThatReadsBackAsTheSameFloat) {

@@ -28,6 +28,8 @@
 #include "game/props/thorn.h"
 #include "game/register_components.h"
 
+using namespace game;
+
 namespace {
 
 constexpr int kGoodsLevels = 10;

@@ -31,6 +31,8 @@
 
 namespace course_testing {
 
+using namespace game;
+
 constexpr float kFrame = 1.0f / 60.0f;
 /// Goods levels in the fixture's game: records and templates 1..kTop.
 constexpr int kTop = 6;

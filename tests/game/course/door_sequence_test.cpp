@@ -12,6 +12,8 @@
 #include "game/flow/common.h"
 #include "tests/game/course/course_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using course_testing::CourseTest;

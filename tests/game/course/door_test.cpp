@@ -7,6 +7,8 @@
 #include "game/props/tv.h"
 #include "tests/game/course/course_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using course_testing::CourseTest;

@@ -15,6 +15,8 @@
 #include "game/register_components.h"
 #include "tests/game/course/course_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using course_testing::CourseTest;

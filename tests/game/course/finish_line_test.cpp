@@ -10,6 +10,8 @@
 #include "event_lines.h"
 #include "game/course/finish_line.h"
 
+using namespace game;
+
 namespace {
 
 using course_testing::CourseTest;

@@ -11,6 +11,8 @@
 #include "engine/render/mesh_filter.h"
 #include "game/course/level.h"
 
+using namespace game;
+
 namespace {
 
 /// An object with a mesh filter and a mesh collider, named as the road's holder.

@@ -12,6 +12,8 @@
 #include "game/course/npc.h"
 #include "game/props/particle_auto_destroy.h"
 
+using namespace game;
+
 namespace {
 
 using course_testing::CourseTest;

@@ -8,6 +8,8 @@
 #include "game/flow/common.h"
 #include "game/flow/saturating_int.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Engine;

@@ -21,6 +21,8 @@
 #include "game/register_components.h"
 #include "tools/goods_table/goods_writer.h"
 
+using namespace game;
+
 namespace {
 
 namespace fs = std::filesystem;

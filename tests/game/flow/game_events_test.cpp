@@ -13,6 +13,8 @@
 #include "engine/kits/event_log.h"
 #include "game/flow/game_events.h"
 
+using namespace game;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 #include "game/flow/goods.h"
 #include "game/flow/goods_limits.h"
 
+using namespace game;
+
 namespace {
 
 using Table::Goods;

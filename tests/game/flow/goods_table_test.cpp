@@ -18,7 +18,7 @@
 #include "game/flow/goods_graph.h"
 #include "tools/goods_table/goods_writer.h"
 
-namespace Table {
+namespace game::Table {
 namespace {
 
 using engine::NrbfBinaryType;
@@ -323,4 +323,4 @@ TEST(GoodsLoadTest, AFileThatCannotBeOpenedThrows) {
 }
 
 }  // namespace
-}  // namespace Table
+}  // namespace game::Table

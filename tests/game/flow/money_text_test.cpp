@@ -4,6 +4,8 @@
 
 #include "game/flow/money_text.h"
 
+using namespace game;
+
 namespace {
 
 TEST(MoneyTextTest, FormatMoneyGroupsByThreesBelowTheLimit) {

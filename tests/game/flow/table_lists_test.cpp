@@ -17,7 +17,7 @@
 #include "tests/game/flow/raw_nrbf_bytes.h"
 #include "tools/goods_table/table_lists_writer.h"
 
-namespace Table {
+namespace game::Table {
 namespace {
 
 using engine::NrbfArrayShape;
@@ -413,4 +413,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace Table
+}  // namespace game::Table

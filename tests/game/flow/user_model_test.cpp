@@ -16,6 +16,8 @@
 #include "game/flow/user_model.h"
 #include "tests/engine/assets/file_replacements.h"
 
+using namespace game;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -6,6 +6,8 @@
 #include "game/props/box.h"
 #include "tests/game/props/slicing_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using engine::SceneObject;

@@ -29,6 +29,8 @@
 #include "game/flow/user_model.h"
 #include "game/props/mask_camera.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Color;

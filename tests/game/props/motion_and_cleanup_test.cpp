@@ -14,6 +14,8 @@
 #include "game/props/particle_scale.h"
 #include "game/props/shake_camera.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Ref;

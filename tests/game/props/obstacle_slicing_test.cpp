@@ -14,6 +14,8 @@
 #include "game/props/slice_test.h"
 #include "tests/game/props/slicing_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using engine::SceneObject;

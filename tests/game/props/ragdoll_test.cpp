@@ -32,6 +32,8 @@
 #include "game/props/ragdoll.h"
 #include "game/register_components.h"
 
+using namespace game;
+
 namespace {
 
 using engine::ConfigurableJoint;

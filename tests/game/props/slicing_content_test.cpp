@@ -17,6 +17,8 @@
 #include "game/props/obstacle.h"
 #include "game/props/slice_test.h"
 
+using namespace game;
+
 namespace {
 
 // A blade section as a level writes it, read with the game's own registry.

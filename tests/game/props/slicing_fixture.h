@@ -27,6 +27,8 @@
 
 namespace slicing_testing {
 
+using namespace game;
+
 using engine::Vec3;
 
 constexpr float kFrame = 1.0f / 60.0f;

@@ -11,6 +11,8 @@
 #include "engine/physics/box_collider.h"
 #include "game/props/thorn.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec3;

@@ -35,6 +35,8 @@
 #include "game/props/tv.h"
 #include "game/register_components.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec3;

@@ -13,6 +13,8 @@
 #include "game/ui/count_down.h"
 #include "tests/game/ui/ui_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec2;

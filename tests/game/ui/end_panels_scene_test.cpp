@@ -27,6 +27,8 @@
 #include "game/ui/game_ui.h"
 #include "game/ui/settle.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;

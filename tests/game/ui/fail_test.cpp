@@ -11,6 +11,8 @@
 #include "game/ui/fail.h"
 #include "tests/game/ui/panel_fixture.h"
 
+using namespace game;
+
 namespace {
 
 class FailTest : public ui_testing::ContentUiTest {

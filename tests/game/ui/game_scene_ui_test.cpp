@@ -16,6 +16,8 @@
 #include "game/ui/rank_list.h"
 #include "game/ui/user.h"
 
+using namespace game;
+
 namespace {
 
 // The shipped GameScene's canvas, loaded and started the way the game does it.

@@ -4,6 +4,8 @@
 #include "game/ui/user.h"
 #include "tests/game/ui/ui_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using ui_testing::UiTest;

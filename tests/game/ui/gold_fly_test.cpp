@@ -10,6 +10,8 @@
 #include "game/flow/common.h"
 #include "tests/game/ui/panel_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec3;

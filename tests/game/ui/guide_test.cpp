@@ -6,6 +6,8 @@
 #include "game/ui/guide.h"
 #include "tests/game/ui/ui_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec3;

@@ -8,6 +8,8 @@
 
 namespace ui_testing {
 
+using namespace game;
+
 /// A camera at the origin looking along +Z, a canvas and a HUD whose tip template is a 300 x 50
 /// text of font size 40 with an outline, and whose name template is a plain text.
 class HudTest : public UiTest {

@@ -11,6 +11,8 @@
 #include "game/ui/game_ui.h"
 #include "tests/game/ui/panel_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec3;

@@ -16,6 +16,8 @@
 #include "game/ui/guide.h"
 #include "tests/game/ui/ui_fixture.h"
 
+using namespace game;
+
 namespace {
 
 namespace fs = std::filesystem;

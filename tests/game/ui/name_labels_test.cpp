@@ -4,6 +4,8 @@
 #include "game/characters/player.h"
 #include "tests/game/ui/hud_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec3;

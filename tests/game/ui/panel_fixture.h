@@ -27,6 +27,8 @@
 
 namespace ui_testing {
 
+using namespace game;
+
 /// The shipped content with every component registered, an in-memory profile, fresh level
 /// counters, a 1080 x 1920 canvas at one unit per pixel, an event log in a file of its own and a
 /// scene loader that only records what it was asked to load (the scene is emptied as a real

@@ -8,6 +8,8 @@
 #include "game/ui/rank_list.h"
 #include "tests/game/ui/ui_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec3;

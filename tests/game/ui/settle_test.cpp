@@ -16,6 +16,8 @@
 #include "tests/engine/assets/file_replacements.h"
 #include "tests/game/ui/panel_fixture.h"
 
+using namespace game;
+
 namespace {
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();

@@ -9,6 +9,8 @@
 #include "engine/ui/text.h"
 #include "tests/game/ui/hud_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Color;

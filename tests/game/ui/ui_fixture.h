@@ -24,6 +24,8 @@
 
 namespace ui_testing {
 
+using namespace game;
+
 constexpr float kFrame = 1.0f / 60.0f;
 
 inline void expectNear(const engine::Vec3& actual, const engine::Vec3& expected,

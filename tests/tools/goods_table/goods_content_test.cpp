@@ -14,7 +14,7 @@
 // The committed goods table: content/assets/goods.csv is its source, Goods.bytes is made from it
 // with `goods-table write content/assets/goods.csv content/assets/Goods.bytes`.
 
-namespace Table {
+namespace game::Table {
 namespace {
 
 std::filesystem::path assets() {
@@ -68,4 +68,4 @@ TEST(GoodsContentTest, RecordsKeepTheTableInvariants) {
 }
 
 }  // namespace
-}  // namespace Table
+}  // namespace game::Table

@@ -18,7 +18,7 @@
 #include "tools/goods_table/goods_table_tool.h"
 #include "tools/goods_table/goods_writer.h"
 
-namespace Table {
+namespace game::Table {
 namespace {
 
 using engine::NrbfWriter;
@@ -214,4 +214,4 @@ TEST_F(GoodsToolTest, FilesThatCannotBeReadGiveOneLineAndExitOne) {
 }
 
 }  // namespace
-}  // namespace Table
+}  // namespace game::Table

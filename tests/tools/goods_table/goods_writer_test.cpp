@@ -12,7 +12,7 @@
 #include "tests/game/flow/raw_nrbf_bytes.h"
 #include "tools/goods_table/goods_writer.h"
 
-namespace Table {
+namespace game::Table {
 namespace {
 
 constexpr char kListName[] =
@@ -89,4 +89,4 @@ TEST(GoodsWriterTest, PaddingOfEverySizeReadsBack) {
 }
 
 }  // namespace
-}  // namespace Table
+}  // namespace game::Table
