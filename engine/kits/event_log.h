@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/engine.h"
+#include "engine/kits/event_value.h"
 
 namespace engine {
 
@@ -29,8 +29,9 @@ class EventLog : public EngineSystem {
     const std::string& error() const { return error_; }
     bool isRecording() const { return file_ != nullptr; }
 
-    /// Writes {"t":..,"frame":..,"type":type, ...fields}; `fields` must be an object or null.
-    void write(std::string_view type, const nlohmann::json& fields = nullptr);
+    /// Writes {"t":..,"frame":..,"type":type, ...fields}, the fields in the order of their keys
+    /// (a key given twice keeps its first value).
+    void write(std::string_view type, std::initializer_list<EventField> fields = {});
     /// Lines written so far.
     std::size_t lineCount() const { return lines_; }
 

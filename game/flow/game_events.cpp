@@ -1,7 +1,5 @@
 #include "game/flow/game_events.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/kits/event_log.h"
 
 namespace game {
@@ -9,17 +7,12 @@ namespace game {
 namespace GameEvents {
 namespace {
 
-// The rows are built here and only here, so game code never sees the JSON library. The value
-// types passed on are the ones the rows have always had (a float stays a float), which keeps the
-// numbers written exactly as before.
+// The rows are built here and only here. The value types passed on are the ones the rows have
+// always had (a float stays a float), which keeps the numbers written exactly as before.
 void write(const engine::Engine& engine, std::string_view type,
-           const nlohmann::json& fields = nullptr) {
+           std::initializer_list<engine::EventField> fields = {}) {
     if (auto* log = engine::EventLog::find(engine))
         log->write(type, fields);
-}
-
-nlohmann::json idOrNull(std::optional<std::int32_t> id) {
-    return id ? nlohmann::json(*id) : nlohmann::json(nullptr);
 }
 
 }  // namespace
@@ -105,14 +98,15 @@ void doorway(const engine::Engine& engine, int door, DoorwaySide side,
              std::optional<std::int32_t> goods) {
     if (!engine::EventLog::find(engine))
         return;
-    nlohmann::json shown = nlohmann::json::array();
+    engine::EventValue::List shown;
+    shown.reserve(offers.size());
     for (const std::optional<std::int32_t>& offer : offers)
-        shown.push_back(idOrNull(offer));
+        shown.emplace_back(offer);
     write(engine, "doorway",
           {{"door", door},
            {"side", side == DoorwaySide::Left ? "left" : "right"},
            {"offers", std::move(shown)},
-           {"goods", idOrNull(goods)}});
+           {"goods", goods}});
 }
 
 void bid(const engine::Engine& engine, int buyer, float price) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/kits/event_log.h"
 
@@ -34,6 +39,31 @@ TEST(EventLogTest, WritesOneFlushedLinePerEventWithTimeFrameAndType) {
     EXPECT_EQ(lines[1]["frame"], 2);
     EXPECT_NEAR(lines[1]["t"].get<double>(), 0.375, 1e-9);
     EXPECT_EQ(EventLog::find(engine), &log);
+    std::filesystem::remove(file);
+}
+
+TEST(EventLogTest, FieldsAreWrittenByKeyWithTheirTypesKept) {
+    const auto file = std::filesystem::temp_directory_path() / "hr_event_log_fields_test.jsonl";
+    Engine engine;
+    auto& log = engine.addSystem(std::make_unique<EventLog>(engine, file));
+    ASSERT_TRUE(log.ok()) << log.error();
+    const std::optional<std::int32_t> none;
+    const std::optional<std::int32_t> seven = 7;
+    log.write("row", {{"zeta", -3},
+                      {"alpha", 0.1f},  // the float's own double, not 0.1
+                      {"count", std::size_t{18446744073709551615u}},
+                      {"flag", true},
+                      {"text", "a \"quoted\" word"},
+                      {"none", none},
+                      {"seven", seven},
+                      {"list", EventValue::List{seven, none, 2.5}},
+                      {"zeta", 99}});  // a key given twice keeps its first value
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, R"({"t":0.0,"frame":0,"type":"row","alpha":0.10000000149011612,)"
+                    R"("count":18446744073709551615,"flag":true,"list":[7,null,2.5],"none":null,)"
+                    R"("seven":7,"text":"a \"quoted\" word","zeta":-3})");
     std::filesystem::remove(file);
 }
 
