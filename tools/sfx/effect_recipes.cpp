@@ -104,7 +104,7 @@ const std::vector<SoundRecipe>& effectRecipes() {
         }},
         // Landing on a score plane: a soft thump and a happy ding.
         {"plane_land", 0.4, {
-            {.wave = Sine, .hz = 160, .slide = -8, .envelope = {0.002, 0.12}},
+            {.wave = Sine, .hz = 260, .slide = -8, .envelope = {0.002, 0.12}, .gain = 0.8},
             {.wave = Triangle, .at = 0.02, .hz = 1046.5 /* C6 */, .envelope = {0.002, 0.3},
              .gain = 0.6},
             {.wave = Sine, .at = 0.02, .hz = 1567.98 /* G6 */, .envelope = {0.002, 0.25},
@@ -116,7 +116,7 @@ const std::vector<SoundRecipe>& effectRecipes() {
              .highPassHz = 120, .seed = 16},
             {.wave = Noise, .at = 0.07, .hz = 1800, .envelope = {0.002, 0.22}, .gain = 0.6,
              .lowPassHz = 1600, .seed = 17},
-            {.wave = Sine, .hz = 110, .slide = -12, .envelope = {0.002, 0.2}, .gain = 0.8},
+            {.wave = Sine, .hz = 196, .slide = -9, .envelope = {0.002, 0.2}, .gain = 0.5},
         }},
         // The TV's sparks: crackles at uneven moments.
         {"tv_sparks", 0.4, {
@@ -162,14 +162,16 @@ const std::vector<SoundRecipe>& effectRecipes() {
             {.wave = Sine, .hz = 523.25, .steps = {0, 4, 7}, .stepTime = 0.05,
              .envelope = {0.004, 0.05, 0.7, 0.14, 0.14}},
         }},
-        // The hammer: a heavy, round hit.
+        // The hammer: a heavy, round hit with a ring of metal. Kept above 150 Hz, where a phone's
+        // speaker still plays it.
         {"hammer", 0.4, {
-            {.wave = Sine, .hz = 130.81 /* C3 */, .slide = -12, .slideTime = 0.25,
+            {.wave = Sine, .hz = 220 /* A3 */, .slide = -9, .slideTime = 0.25,
              .envelope = {0.002, 0.34}},
-            {.wave = Triangle, .hz = 261.63, .slide = -12, .slideTime = 0.2,
-             .envelope = {0.002, 0.18}, .gain = 0.5},
-            {.wave = Noise, .hz = 8000, .envelope = {0.001, 0.08}, .gain = 0.55,
-             .lowPassHz = 1800, .highPassHz = 150, .seed = 31},
+            {.wave = Triangle, .hz = 440, .slide = -9, .slideTime = 0.2,
+             .envelope = {0.002, 0.18}, .gain = 0.6},
+            {.wave = Noise, .hz = 8000, .envelope = {0.001, 0.08}, .gain = 0.7,
+             .lowPassHz = 2500, .highPassHz = 200, .seed = 31},
+            {.wave = Sine, .at = 0.01, .hz = 1760, .envelope = {0.002, 0.2}, .gain = 0.12},
         }},
         // The win: a fanfare up to a held chord with a sparkle over it.
         {"win_cheer", 1.5, {

@@ -50,11 +50,11 @@ void addDrums(std::vector<Tone>& tones, int bar) {
         // A soft kick on every beat, a light hat between.
         tones.push_back({.wave = Wave::Sine,
                          .at = at,
-                         .hz = 150,
-                         .slide = -18,
+                         .hz = 200,
+                         .slide = -12,
                          .slideTime = 0.08,
-                         .envelope = {0.002, 0.14},
-                         .gain = 0.7});
+                         .envelope = {0.002, 0.12},
+                         .gain = 0.5});
         tones.push_back({.wave = Wave::Noise,
                          .at = at + kEighth,
                          .hz = 22050,
