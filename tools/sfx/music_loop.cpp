@@ -1,13 +1,10 @@
 #include "tools/sfx/music_loop.h"
 
 #include <array>
-
-#include "tools/sfx/sample_format.h"
+#include <cstdint>
 
 namespace sfx {
 namespace {
-
-static_assert(kSampleRate == 22050, "kSamplesPerBeat assumes this rate");
 
 constexpr double kBeat = 60.0 / kMusicBeatsPerMinute;
 constexpr double kEighth = kBeat / 2;
