@@ -9,7 +9,7 @@ HR_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libbullet-dev libsdl2-dev libgles-dev libegl-dev libstb-dev
     libegl-mesa0 libgl1-mesa-dri
-    fonts-dejavu-core clang-format
+    fonts-dejavu-core python3-fonttools clang-format
 )
 
 # Only scripts/fuzz.sh needs these: libFuzzer and the sanitizer runtimes come with clang.

@@ -53,7 +53,8 @@ void EffectPass::drawParticles(const ParticleSystem& system, const Renderer* ren
     geometry_.clear();
     appendParticleQuads(system, facing_, material ? material->color() : Color(1.0f), geometry_);
     const std::shared_ptr<const Texture> texture = material ? material->mainTexture() : nullptr;
-    draw(texture ? textures.get(texture.get()) : textures.get(dot_),
+    const bool dot = !texture;
+    draw(dot ? textures.get(dot_) : textures.get(texture.get()), dot,
          effectBlendOf(material.get()) == EffectBlend::Additive, state, stats);
 }
 
@@ -64,8 +65,8 @@ void EffectPass::drawTrail(const TrailRenderer& trail, TextureCache& textures, G
     geometry_.clear();
     appendTrailStrip(trail, eye_, material ? material->color() : Color(1.0f), geometry_);
     const std::shared_ptr<const Texture> texture = material ? material->mainTexture() : nullptr;
-    draw(textures.get(texture.get()), effectBlendOf(material.get()) == EffectBlend::Additive, state,
-         stats);
+    draw(textures.get(texture.get()), false, effectBlendOf(material.get()) == EffectBlend::Additive,
+         state, stats);
 }
 
 void EffectPass::drawText(const TextMesh& text, FontLibrary& fonts, TextureCache& textures,
@@ -75,10 +76,11 @@ void EffectPass::drawText(const TextMesh& text, FontLibrary& fonts, TextureCache
         return;
     geometry_.clear();
     appendWorldText(quads, text.node().localToWorld(), geometry_);
-    draw(textures.get(*quads.atlas), false, state, stats);
+    draw(textures.get(*quads.atlas), quads.atlas->channels == 1, false, state, stats);
 }
 
-void EffectPass::draw(unsigned texture, bool additive, GlState& state, RenderStats& stats) {
+void EffectPass::draw(unsigned texture, bool coverage, bool additive, GlState& state,
+                      RenderStats& stats) {
     if (geometry_.empty())
         return;
     state.useProgram(program_.id());
@@ -89,6 +91,7 @@ void EffectPass::draw(unsigned texture, bool additive, GlState& state, RenderSta
     state.setDepth(true, false);
     state.setCullBackFaces(false);
     state.bindTexture(texture);
+    program_.setCoverage(coverage);
     stream_.upload(geometry_.vertices.data(), geometry_.vertices.size() * sizeof(SpriteVertex),
                    geometry_.indices.data(), geometry_.indices.size());
     stream_.drawRange(0, geometry_.indices.size());

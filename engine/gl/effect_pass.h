@@ -32,7 +32,8 @@ class EffectPass {
                   RenderStats& stats);
 
   private:
-    void draw(unsigned texture, bool additive, GlState& state, RenderStats& stats);
+    /// `coverage`: the texture is one channel of coverage (see SpriteProgram::setCoverage).
+    void draw(unsigned texture, bool coverage, bool additive, GlState& state, RenderStats& stats);
 
     SpriteProgram& program_;
     StreamGeometry stream_;

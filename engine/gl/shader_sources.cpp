@@ -169,11 +169,17 @@ in vec4 v_color;
 
 uniform sampler2D u_mainTex;
 uniform vec4 u_tint;
+// The texture holds one channel of coverage (glyphs, the particle dot): white, that opaque.
+// Read here rather than by texture swizzle, which WebGL 2 does not have.
+uniform bool u_coverage;
 
 layout(location = 0) out vec4 o_color;
 
 void main() {
-    o_color = texture(u_mainTex, v_uv) * v_color * u_tint;
+    vec4 texel = texture(u_mainTex, v_uv);
+    if (u_coverage)
+        texel = vec4(1.0, 1.0, 1.0, texel.r);
+    o_color = texel * v_color * u_tint;
 }
 )";
 }

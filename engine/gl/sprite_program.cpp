@@ -12,9 +12,11 @@ namespace engine {
 SpriteProgram::SpriteProgram() : program_("Sprite", spriteVertexSource(), spriteFragmentSource()) {
     viewProj_ = program_.uniform("u_viewProj");
     tint_ = program_.uniform("u_tint");
+    coverage_ = program_.uniform("u_coverage");
     glUseProgram(program_.id());
     glUniform1i(program_.uniform("u_mainTex"), 0);
     glUniform4f(tint_, 1.0f, 1.0f, 1.0f, 1.0f);
+    glUniform1i(coverage_, 0);
     glUseProgram(0);
 }
 
@@ -24,6 +26,14 @@ void SpriteProgram::setViewProj(const Mat4& viewProj) const {
 
 void SpriteProgram::setTint(const Color& tint) const {
     glUniform4fv(tint_, 1, glm::value_ptr(tint));
+}
+
+void SpriteProgram::setCoverage(bool coverage) {
+    // Uniforms stay with the program, so a batch of texts sets it once.
+    if (coverage == coverageSet_)
+        return;
+    glUniform1i(coverage_, coverage ? 1 : 0);
+    coverageSet_ = coverage;
 }
 
 StreamGeometry::StreamGeometry(bool uiVertices) {

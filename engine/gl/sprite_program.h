@@ -14,11 +14,16 @@ class SpriteProgram {
     /// For the program in use.
     void setViewProj(const Mat4& viewProj) const;
     void setTint(const Color& tint) const;
+    /// Whether the bound texture is one channel of coverage (TextureCache::get(PixelImage) of a
+    /// single-channel image), drawn as white with that alpha.
+    void setCoverage(bool coverage);
 
   private:
     ShaderProgram program_;
     int viewProj_ = -1;
     int tint_ = -1;
+    int coverage_ = -1;
+    bool coverageSet_ = false;
 };
 
 /// A vertex array whose buffers are refilled for each draw: geometry that changes every frame.

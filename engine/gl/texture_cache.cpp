@@ -24,18 +24,14 @@ GLuint newTexture() {
 }
 
 void uploadPixels(const PixelImage& image, bool resized) {
+    // Coverage stays one byte a texel (a quarter of RGBA, uploaded as it is); the sprite shader
+    // turns it into white with that alpha (SpriteProgram::setCoverage).
     const bool coverage = image.channels == 1;
     const GLenum format = coverage ? GL_RED : GL_RGBA;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (resized) {
         glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, image.width, image.height, 0,
                      format, GL_UNSIGNED_BYTE, image.pixels.data());
-        // Coverage reads as white whose alpha is the coverage, so one shader draws both kinds.
-        const GLint swizzle = coverage ? GL_ONE : GL_RED;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, coverage ? GL_ONE : GL_GREEN);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, coverage ? GL_ONE : GL_BLUE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, coverage ? GL_RED : GL_ALPHA);
     } else {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, format, GL_UNSIGNED_BYTE,
                         image.pixels.data());

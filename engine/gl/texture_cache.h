@@ -25,7 +25,8 @@ class TextureCache {
     unsigned white() const { return white_; }
     /// The texture's GL name; white (logged once per path) when its file cannot be read.
     unsigned get(const Texture* texture);
-    /// A single-channel image samples as white with its coverage as alpha.
+    /// A single-channel image uploads as its one channel (red): draw it with
+    /// SpriteProgram::setCoverage(true) to read it as white with that alpha.
     unsigned get(const PixelImage& image);
 
     /// Content textures uploaded so far (missing files not counted).

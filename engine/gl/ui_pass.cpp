@@ -35,6 +35,7 @@ void UiPass::draw(const UiDrawList& list, int screenWidth, int screenHeight, Tex
         else if (batch.texture)
             texture = textures.get(batch.texture.get());
         state.bindTexture(texture);
+        program_.setCoverage(batch.pixels && batch.pixels->channels == 1);
         stream_.drawRange(batch.firstIndex, batch.indexCount);
         ++stats.drawCalls;
         stats.triangles += batch.indexCount / 3;

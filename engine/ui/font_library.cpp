@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iostream>
 #include <system_error>
 #include <utility>
 
@@ -34,13 +35,16 @@ bool saysBold(std::string_view name) {
 }  // namespace
 
 FontLibrary::FontLibrary(std::vector<std::filesystem::path> searchDirs)
-    : searchDirs_(std::move(searchDirs)) {}
+    : FontLibrary(std::move(searchDirs), std::cerr) {}
+
+FontLibrary::FontLibrary(std::vector<std::filesystem::path> searchDirs, std::ostream& warnings)
+    : searchDirs_(std::move(searchDirs)), warnings_(&warnings) {}
 
 FontLibrary::~FontLibrary() = default;
 
 std::vector<std::filesystem::path> FontLibrary::defaultSearchDirs(
     const std::filesystem::path& contentDir) {
-    return {contentDir / "Fonts", "/usr/share/fonts/truetype/dejavu"};
+    return {contentDir / "Fonts"};
 }
 
 Font* FontLibrary::fromFile(const std::string& stem) {
@@ -62,16 +66,32 @@ Font* FontLibrary::fromFile(const std::string& stem) {
     return font;
 }
 
+std::string FontLibrary::lookedFor(const std::vector<std::string>& stems) const {
+    std::string text;
+    for (const std::string& stem : stems)
+        text += (text.empty() ? "" : ", ") + stem + ".ttf";
+    text += " in ";
+    for (std::size_t i = 0; i < searchDirs_.size(); ++i)
+        text += (i ? ", " : "") + searchDirs_[i].string();
+    return text;
+}
+
 Font* FontLibrary::font(std::string_view name) {
     if (auto it = byName_.find(name); it != byName_.end())
         return it->second;
-    Font* font = fromFile(fileStemOf(name));
-    if (!font && saysBold(name))
-        font = fromFile(std::string(kDefaultBoldFont));
+    std::vector<std::string> tried{fileStemOf(name)};
+    Font* font = fromFile(tried.back());
+    if (!font && saysBold(name) && tried.back() != kDefaultBoldFont)
+        font = fromFile(tried.emplace_back(kDefaultBoldFont));
+    if (!font && tried.back() != kDefaultFont)
+        font = fromFile(tried.emplace_back(kDefaultFont));
     if (!font)
-        font = fromFile(std::string(kDefaultFont));
-    if (font)
-        byName_.emplace(std::string(name), font);
+        *warnings_ << "hammer-run: font '" << name << "': none of " << lookedFor(tried)
+                   << "; its texts are not drawn\n";
+    else if (tried.size() > 1)
+        *warnings_ << "hammer-run: font '" << name << "': no " << lookedFor({tried.front()})
+                   << "; drawn in " << font->name() << "\n";
+    byName_.emplace(std::string(name), font);
     return font;
 }
 

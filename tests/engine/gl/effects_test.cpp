@@ -163,5 +163,30 @@ TEST_F(EffectsTest, TextMeshReadsFromBehindAndSitsByItsAnchor) {
     EXPECT_LT(upperLeft.centre.y, origin.y - 2);
 }
 
+TEST_F(EffectsTest, CoverageTexturesDrawWhiteWhereCoveredAndNothingElsewhere) {
+    // The particle dot and the glyph atlas are one channel of coverage: read as colour they
+    // would draw red, and as opaque they would fill their whole quads.
+    Camera& camera = addCamera({0, 0, -5}, Vec3(0), kBlack);
+    const auto redOnly = [](const Rgba& p) { return p.r > 128 && p.g < 64; };
+
+    SceneObject& dotObject = scene().createObject("dot");
+    addStillParticles(dotObject, Color(1.0f));
+    Frame dot = renderFrame();
+    const Vec3 centre = screenOf(camera, Vec3(0));
+    EXPECT_TRUE(looksLike(dot.at(centre), Color(1.0f))) << ::testing::PrintToString(dot.at(centre));
+    // The quad's corner is outside the round dot.
+    EXPECT_LT(dot.at(screenOf(camera, {0.45f, 0.45f, 0})).r, 30);
+    EXPECT_EQ(dot.count(0, 0, kWidth, kHeight, redOnly), 0);
+
+    dotObject.setActive(false);
+    TextMesh& text = scene().createObject("label").addComponent<TextMesh>();
+    text.text = "Hello";
+    text.characterSize = 0.01f;
+    Frame label = renderFrame();
+    const auto white = [](const Rgba& p) { return p.r > 128 && p.g > 128 && p.b > 128; };
+    EXPECT_GT(label.count(0, 0, kWidth, kHeight, white), 30);
+    EXPECT_EQ(label.count(0, 0, kWidth, kHeight, redOnly), 0);
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,40 @@ TEST(FontLibraryTest, FindsFontsByNameAndFallsBack) {
     EXPECT_EQ(nowhere.font("DejaVuSans"), nullptr);
 }
 
+TEST(FontLibraryTest, SaysOnceWhichFileIsMissingAndWhatDrawsInstead) {
+    const std::filesystem::path shipped =
+        std::filesystem::path(HR_SOURCE_DIR) / "content" / "Fonts";
+    const std::filesystem::path empty = std::filesystem::path(HR_BINARY_DIR) / "no-fonts-here";
+    const struct {
+        std::string_view name;
+        std::filesystem::path dir;
+        std::string expected;  // every warning the lookups print
+    } cases[] = {
+        {"DejaVuSans", shipped, ""},
+        {"Fonts/DejaVuSans-Bold.ttf", shipped, ""},
+        {"Arial", shipped,
+         "hammer-run: font 'Arial': no Arial.ttf in " + shipped.string() +
+             "; drawn in DejaVuSans\n"},
+        {"Arial Bold", shipped,
+         "hammer-run: font 'Arial Bold': no Arial Bold.ttf in " + shipped.string() +
+             "; drawn in DejaVuSans-Bold\n"},
+        {"DejaVuSans", empty,
+         "hammer-run: font 'DejaVuSans': none of DejaVuSans.ttf in " + empty.string() +
+             "; its texts are not drawn\n"},
+        {"Arial Bold", empty,
+         "hammer-run: font 'Arial Bold': none of Arial Bold.ttf, DejaVuSans-Bold.ttf, "
+         "DejaVuSans.ttf in " +
+             empty.string() + "; its texts are not drawn\n"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream warnings;
+        FontLibrary fonts({c.dir}, warnings);
+        const Font* first = fonts.font(c.name);
+        EXPECT_EQ(fonts.font(c.name), first) << c.name;  // asked twice, said once
+        EXPECT_EQ(warnings.str(), c.expected) << c.name;
+    }
+}
+
 TEST(FontTest, MissingGlyphsShowTheReplacementCharacter) {
     Font& font = sans();
     const int replacement = font.glyphIndex(kBad);
@@ -132,7 +167,7 @@ TEST(FontTest, OddSizesAreClamped) {
 }
 
 TEST(FontTest, BitmapsAreStoredBottomRowFirst) {
-    auto font = Font::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    auto font = Font::load(HR_SOURCE_DIR "/content/Fonts/DejaVuSans.ttf");
     ASSERT_NE(font, nullptr);
     const BakedGlyph* t = font->bake(font->glyphIndex(U'T'), 64);
     ASSERT_NE(t, nullptr);
@@ -159,7 +194,7 @@ TEST(FontTest, BitmapsAreStoredBottomRowFirst) {
 }
 
 TEST(FontTest, TheAtlasGrowsBetweenFramesAndStaysBounded) {
-    auto font = Font::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    auto font = Font::load(HR_SOURCE_DIR "/content/Fonts/DejaVuSans.ttf");
     ASSERT_NE(font, nullptr);
     const PixelImage& atlas = font->atlas();
     const int first = atlas.width;

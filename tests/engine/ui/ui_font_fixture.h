@@ -9,13 +9,13 @@
 
 namespace engine::testing {
 
-/// The fonts the game finds: content's Fonts folder, then the system's DejaVu files.
+/// The fonts the game finds: the ones it ships in content/Fonts.
 inline FontLibrary& testFonts() {
     static FontLibrary fonts(FontLibrary::defaultSearchDirs(HR_SOURCE_DIR "/content"));
     return fonts;
 }
 
-/// DejaVuSans, or the calling test fails (the test machine must have fonts-dejavu-core).
+/// DejaVuSans, or the calling test fails.
 inline Font& sans() {
     Font* font = testFonts().font("DejaVuSans");
     if (!font)
