@@ -65,8 +65,8 @@ std::vector<ShownText> shownTexts() {
         EXPECT_FALSE(doc.is_discarded()) << entry.path() << " is not JSON";
         collectStrings(doc, fs::relative(entry.path(), contentDir()).string(), texts);
     }
-    for (const Table::Goods& goods :
-         Table::Goods::LoadBytes(contentDir() / "assets" / "Goods.bytes"))
+    for (const game::Table::Goods& goods :
+         game::Table::Goods::LoadBytes(contentDir() / "assets" / "Goods.bytes"))
         if (goods.name)
             texts.push_back({"goods " + std::to_string(goods.id), *goods.name});
     return texts;
