@@ -148,15 +148,37 @@ describe('the page', () => {
         { query: '?eval=alert(1)&data-dir=/etc&seed=3', args: ['--seed', '3'] },
       ];
       for (const c of cases) {
-        // Headless and a second of game time: the run ends at once and only the arguments matter.
+        // Headless and no game time: the run ends at once and only the arguments matter.
         const page = await openGame(context, c.query + '&headless&seconds=0');
         const args = await page.evaluate(() => window.hammerRun.args);
         const expected = [...c.args, '--headless', '--seconds', '0', '--data-dir', '/data'];
         assert.deepEqual(args, expected, c.query);
         await page.close();
       }
+      const page = await openGame(context, '?eval=alert(1)&headless&seconds=0');
+      await page.waitForFunction(() => window.hammerRun);
+      assert.ok(page.consoleLines.some((l) => l.startsWith('warning:') && l.includes('"eval"')),
+        explain(page));
+      await page.close();
     } finally {
       await context.close();
+    }
+  });
+
+  test('says WebGL 2 is missing instead of starting the game without it', async () => {
+    const noGl = await chromium.launch({ executablePath: CHROMIUM,
+      args: ['--headless=new', '--no-sandbox', '--disable-3d-apis'] });
+    try {
+      const page = await noGl.newPage();
+      const scripts = [];
+      page.on('request', (request) => scripts.push(request.url()));
+      await page.goto(server.url + 'index.html?autoplay');
+      const status = await page.locator('#status').textContent();
+      assert.match(status, /WebGL 2/);
+      assert.ok(await page.locator('#status').isVisible());
+      assert.ok(!scripts.some((url) => url.endsWith('hammer-run.js')), scripts.join(' '));
+    } finally {
+      await noGl.close();
     }
   });
 
@@ -166,9 +188,10 @@ describe('the page', () => {
     try {
       const page = await openGame(context,
         `?autoplay&seed=1&screen=${SCREEN_QUERY}&screenshot=/tmp/web.png@${seconds}`);
-      await page.waitForFunction(() => window.hammerRun.exitCode !== null, null, { timeout: 60_000 })
-        .catch((error) => { throw new Error(`${error.message}\n${explain(page)}`); });
-      assert.equal(await page.evaluate(() => window.hammerRun.exitCode), 0, explain(page));
+      // A screenshot run plays its frames inside main, so main has returned once it is done.
+      await page.waitForFunction(() => window.hammerRun.mainReturned !== null, null,
+        { timeout: 60_000 }).catch((error) => { throw new Error(`${error.message}\n${explain(page)}`); });
+      assert.equal(await page.evaluate(() => window.hammerRun.mainReturned), 0, explain(page));
       const web = Buffer.from(await page.evaluate(() => {
         const bytes = Module.FS.readFile('/tmp/web.png');
         let text = '';
