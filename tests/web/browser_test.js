@@ -248,6 +248,36 @@ describe('playing', () => {
     }
   });
 
+  test('a hidden page stops the game and copies the profile out; shown again, it plays on',
+    async () => {
+      const context = await newPhone();
+      try {
+        const page = await openGame(context, '?autoplay&seed=1&events=/tmp/e.jsonl');
+        await waitForFirstFrame(page);
+        await waitForEvent(page, '/tmp/e.jsonl', (e) => e.type === 'level_started', 30_000);
+        // Headless Chromium never hides a page by itself; the page is told the way a browser
+        // tells it when the tab goes to the background.
+        const setVisibility = (state) => page.evaluate((s) => {
+          Object.defineProperty(document, 'visibilityState', { value: s, configurable: true });
+          Object.defineProperty(document, 'hidden', { value: s === 'hidden', configurable: true });
+          document.dispatchEvent(new Event('visibilitychange'));
+        }, state);
+        const syncsBefore = await page.evaluate(() => window.hammerRun.syncs);
+        await setVisibility('hidden');
+        // Autoplay goes through its first doorway 1.8 s of game time after the start.
+        await page.waitForTimeout(4000);
+        const whileHidden = await readEvents(page, '/tmp/e.jsonl');
+        assert.ok(!whileHidden.some((e) => e.type === 'doorway'),
+          `the game played on while hidden: ${JSON.stringify(whileHidden.at(-1))}`);
+        await page.evaluate(() => window.hammerRun.whenSynced());
+        assert.ok(await page.evaluate(() => window.hammerRun.syncs) > syncsBefore);
+        await setVisibility('visible');
+        await waitForEvent(page, '/tmp/e.jsonl', (e) => e.type === 'doorway', 30_000);
+      } finally {
+        await context.close();
+      }
+    });
+
   test('autoplay finishes a level, and a reload keeps the gold it won', async () => {
     const context = await newPhone();
     try {
