@@ -13,8 +13,9 @@ class FrameClock {
   public:
     using Duration = std::chrono::nanoseconds;
 
-    /// Longer than any frame a slow phone renders (4 fps), shorter than a glance away.
-    static constexpr Duration kLongestFrame = std::chrono::milliseconds(250);
+    /// Longer than any frame that is still play: a phone or a software renderer under load can
+    /// fall to a few frames a second, and those frames must keep the game moving.
+    static constexpr Duration kLongestFrame = std::chrono::milliseconds(500);
     /// What a frame after a long gap counts as: the rate the game is built for.
     static constexpr double kFrameAfterGapSeconds = 1.0 / 60.0;
 

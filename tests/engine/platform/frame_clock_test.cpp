@@ -18,8 +18,9 @@ TEST(FrameClockTest, MeasuresOrdinaryFramesAndCountsALongGapAsOneFrame) {
     const Case cases[] = {
         {"a 60 Hz frame", 16'666'667ns, 1.0 / 60.0},
         {"a 30 Hz frame", 33'333'333ns, 1.0 / 30.0},
-        {"a slow frame just inside the limit", 250ms, 0.25},
-        {"just past the limit", 251ms, FrameClock::kFrameAfterGapSeconds},
+        {"a frame of a renderer under load", 250ms, 0.25},
+        {"a slow frame just inside the limit", 500ms, 0.5},
+        {"just past the limit", 501ms, FrameClock::kFrameAfterGapSeconds},
         {"a tab hidden for a minute", 60s, FrameClock::kFrameAfterGapSeconds},
         {"no time at all", 0ns, 0.0},
         {"a clock that stepped back", -5ms, 0.0},
