@@ -147,11 +147,20 @@ describe('the page', () => {
         { query: '?events=/data/e.jsonl&show-fps', args: ['--events', '/data/e.jsonl', '--show-fps'] },
         { query: '?eval=alert(1)&data-dir=/etc&seed=3', args: ['--seed', '3'] },
       ];
+      // A screen from the query is the game's; the page measures none of its own.
+      {
+        const page = await openGame(context, '?screen=270x480');
+        assert.deepEqual(await page.evaluate(() => window.hammerRun.args),
+          ['--screen', '270x480', '--data-dir', '/data']);
+        await page.close();
+      }
       for (const c of cases) {
         // Headless and no game time: the run ends at once and only the arguments matter.
         const page = await openGame(context, c.query + '&headless&seconds=0');
         const args = await page.evaluate(() => window.hammerRun.args);
-        const expected = [...c.args, '--headless', '--seconds', '0', '--data-dir', '/data'];
+        // The page adds the screen it measured and the folder it keeps in IndexedDB.
+        const expected = [...c.args, '--headless', '--seconds', '0', '--screen', SCREEN_QUERY,
+          '--data-dir', '/data'];
         assert.deepEqual(args, expected, c.query);
         await page.close();
       }
