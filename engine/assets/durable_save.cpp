@@ -1,7 +1,7 @@
 #include "engine/assets/durable_save.h"
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten/em_js.h>
+#include <emscripten.h>
 
 // The page owns the copy to IndexedDB (one at a time, another queued when a save lands during
 // one); a page without it (the node build, a bare test page) simply keeps the file in memory.

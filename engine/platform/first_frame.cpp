@@ -1,7 +1,7 @@
 #include "engine/platform/first_frame.h"
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten/em_js.h>
+#include <emscripten.h>
 
 // clang-format off: the body is JavaScript
 EM_JS(void, hr_first_frame_shown, (), {
