@@ -8,14 +8,11 @@
 #include <string>
 
 #include "app/autoplay_summary.h"
-#include "app/fps_title.h"
 #include "app/game_app.h"
 #include "engine/core/engine.h"
 #include "engine/gl/render_system.h"
 #include "engine/input/input.h"
-#include "engine/platform/frame_pacer.h"
 #include "engine/platform/window.h"
-#include "engine/platform/window_pacer.h"
 
 namespace app {
 
@@ -96,36 +93,41 @@ int playFixedFrames(engine::Engine& engine, engine::Window* window, ScreenshotSc
     return kExitOk;
 }
 
-int playInWindow(engine::Engine& engine, engine::Window& window, const Options& options) {
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    engine::Input& input = engine::Input::of(engine);
-    LevelWatcher watcher;
-    engine::SteadyPacingClock pacingClock;
-    engine::WindowPacer pacer(window, pacingClock);
-    std::optional<FpsTitle> fpsTitle;
+WindowLoop::WindowLoop(engine::Engine& engine, engine::Window& window, const Options& options)
+    : engine_(engine), window_(window), options_(options), pacer_(window, pacingClock_) {
     if (options.showFps)
-        fpsTitle.emplace(engine::WindowOptions{}.title);
-    while (window.pollEvents(&input)) {
-        if (window.drawableWidth() != engine.screenWidth() ||
-            window.drawableHeight() != engine.screenHeight())
-            engine.setScreenSize(window.drawableWidth(), window.drawableHeight());
-        const auto now = Clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine.tick(dt);
-        window.swap();
-        if (fpsTitle) {
-            const double shownAt = std::chrono::duration<double>(pacingClock.now()).count();
-            if (const std::optional<std::string> title = fpsTitle->frameEnded(shownAt))
-                window.setTitle(*title);
-        }
-        if (options.seconds && engine.time().time() >= *options.seconds)
-            break;
-        if (watcher.afterFrame(engine) && allLevelsDone(options, watcher))
-            break;
-        pacer.frameShown(engine.time().targetFrameRate());
+        fpsTitle_.emplace(engine::WindowOptions{}.title);
+}
+
+bool WindowLoop::step() {
+    if (!window_.pollEvents(&engine::Input::of(engine_)))
+        return false;
+    if (window_.drawableWidth() != engine_.screenWidth() ||
+        window_.drawableHeight() != engine_.screenHeight())
+        engine_.setScreenSize(window_.drawableWidth(), window_.drawableHeight());
+    const auto now = Clock::now();
+    const float dt = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    engine_.tick(dt);
+    window_.swap();
+    if (fpsTitle_) {
+        const double shownAt = std::chrono::duration<double>(pacingClock_.now()).count();
+        if (const std::optional<std::string> title = fpsTitle_->frameEnded(shownAt))
+            window_.setTitle(*title);
     }
+    if (options_.seconds && engine_.time().time() >= *options_.seconds)
+        return false;
+    return !(watcher_.afterFrame(engine_) && allLevelsDone(options_, watcher_));
+}
+
+void WindowLoop::waitForNextFrame() {
+    pacer_.frameShown(engine_.time().targetFrameRate());
+}
+
+int playInWindow(engine::Engine& engine, engine::Window& window, const Options& options) {
+    WindowLoop loop(engine, window, options);
+    while (loop.step())
+        loop.waitForNextFrame();
     return kExitOk;
 }
 

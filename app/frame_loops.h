@@ -1,10 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 
+#include "app/autoplay_summary.h"
 #include "app/command_line.h"
+#include "app/fps_title.h"
 #include "app/screenshot_schedule.h"
+#include "engine/platform/frame_pacer.h"
+#include "engine/platform/window_pacer.h"
 
 namespace engine {
 class Engine;
@@ -30,8 +36,34 @@ int playFixedFrames(engine::Engine& engine, engine::Window* window, ScreenshotSc
                     const Options& options, std::ostream& out, std::ostream& err);
 
 /// Real-time frames in a visible window until it is closed (or --seconds of game time passed, or
-/// --levels levels are over), held to the engine's target frame rate; with --show-fps the
-/// window's title shows the rate measured.
+/// --levels levels are over); with --show-fps the window's title shows the rate measured. One
+/// frame per step, so a browser can run each in its own animation frame.
+class WindowLoop {
+  public:
+    WindowLoop(engine::Engine& engine, engine::Window& window, const Options& options);
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+
+    /// Handles the window's events, plays one frame and shows it; false once the run is over.
+    bool step();
+    /// Returns when the next frame is due at the engine's target frame rate. A browser paces by
+    /// its animation frames instead.
+    void waitForNextFrame();
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    engine::Engine& engine_;
+    engine::Window& window_;
+    const Options& options_;
+    Clock::time_point last_ = Clock::now();
+    LevelWatcher watcher_;
+    engine::SteadyPacingClock pacingClock_;
+    engine::WindowPacer pacer_;
+    std::optional<FpsTitle> fpsTitle_;
+};
+
+/// A WindowLoop to the end, held to the engine's target frame rate.
 int playInWindow(engine::Engine& engine, engine::Window& window, const Options& options);
 
 }  // namespace app

@@ -81,6 +81,8 @@ engine::SettingsService* addServices(engine::Engine& engine, const Options& opti
     return &settings;
 }
 
+}  // namespace
+
 /// The profile outlives every scene of this run and reads this run's store.
 class RunProfile {
   public:
@@ -95,6 +97,8 @@ class RunProfile {
     RunProfile(const RunProfile&) = delete;
     RunProfile& operator=(const RunProfile&) = delete;
 };
+
+namespace {
 
 /// Who plays: a recorded replay, then the built-in player. False, said on `err`, for a bad
 /// replay file.
@@ -118,37 +122,19 @@ bool addPlayers(engine::Engine& engine, const Options& options, std::ostream& er
     return true;
 }
 
-/// Runs the frames as the options say and saves the profile whatever the end; the exit code.
-int playAndSave(engine::Engine& engine, engine::Window* window, ScreenshotSchedule& screenshots,
-                const Options& options, engine::SettingsStore& store, std::ostream& out,
-                std::ostream& err) {
-    int result = kExitOk;
+/// What `play` returns, or the exit code of what it threw, said on `err`.
+template <typename Play>
+int guarded(Play&& play, std::ostream& err) {
     try {
-        if (window && !window->offscreen())
-            result = playInWindow(engine, *window, options);
-        else
-            result = playFixedFrames(engine, window, screenshots, options, out, err);
+        return play();
     } catch (const engine::ContentError& e) {
         // Content read for a later level (a scene reload, a course) is as bad as at start-up.
         err << "hammer-run: " << e.what() << "\n";
-        store.save();
         return kExitUsage;
     } catch (const std::exception& e) {
         err << "hammer-run: " << e.what() << "\n";
-        store.save();
         return kExitRuntimeError;
     }
-    if (result != kExitOk) {
-        store.save();
-        return result;
-    }
-    // The profile is written on every change; saving once more leaves the file in place even
-    // for a run that changed nothing.
-    if (!store.save()) {
-        err << "hammer-run: could not write " << store.filePath().string() << "\n";
-        return kExitRuntimeError;
-    }
-    return kExitOk;
 }
 
 }  // namespace
@@ -158,62 +144,147 @@ int runGame(const Options& options, std::ostream& err) {
 }
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
-    const std::filesystem::path contentDir = options.contentDir.value_or("content");
+    GameSession session(options, out, err);
+    if (session.ready()) {
+        if (session.playsInWindow()) {
+            while (session.step())
+                session.waitForNextFrame();
+        } else {
+            session.playToEnd();
+        }
+    }
+    return session.finish();
+}
+
+GameSession::GameSession(const Options& options, std::ostream& out, std::ostream& err)
+    : options_(options), out_(out), err_(err), screenshots_(options.screenshots) {
+    setUp();
+}
+
+GameSession::~GameSession() = default;
+
+void GameSession::setUp() {
+    contentDir_ = options_.contentDir.value_or("content");
     std::error_code ec;
-    if (!std::filesystem::is_directory(contentDir, ec)) {
-        err << "hammer-run: content folder '" << contentDir.string() << "' does not exist\n";
-        return kExitUsage;
+    if (!std::filesystem::is_directory(contentDir_, ec)) {
+        err_ << "hammer-run: content folder '" << contentDir_.string() << "' does not exist\n";
+        exitCode_ = kExitUsage;
+        return;
     }
     const std::filesystem::path dataDir =
-        options.dataDir.value_or(engine::SettingsStore::defaultDataDir());
+        options_.dataDir.value_or(engine::SettingsStore::defaultDataDir());
 
-    ScreenshotSchedule screenshots(options.screenshots);
-    if (!screenshotsWithinRun(options, screenshots, err))
-        return kExitUsage;
+    if (!screenshotsWithinRun(options_, screenshots_, err_)) {
+        exitCode_ = kExitUsage;
+        return;
+    }
     // Held until the engine and its store are gone: a second game on this folder would write its
     // own profile over this one's.
-    const engine::DataFolderLock dataLock(dataDir);
-    if (dataLock.status() == engine::DataFolderLock::Status::Busy) {
-        err << "hammer-run: " << dataLock.problem() << "\n";
-        return kExitDataFolderBusy;
+    dataLock_ = std::make_unique<engine::DataFolderLock>(dataDir);
+    if (dataLock_->status() == engine::DataFolderLock::Status::Busy) {
+        err_ << "hammer-run: " << dataLock_->problem() << "\n";
+        exitCode_ = kExitDataFolderBusy;
+        return;
     }
-    if (!dataLock.held())
-        err << "hammer-run: warning: " << dataLock.problem() << "; playing without the lock\n";
-    // The window outlives the engine, so the drawing backend is torn down while its GL context
-    // still exists.
-    std::unique_ptr<engine::Window> window = openWindow(options, screenshots, err);
-    if (!screenshots.empty() && !window)
-        return kExitRuntimeError;
+    if (!dataLock_->held())
+        err_ << "hammer-run: warning: " << dataLock_->problem() << "; playing without the lock\n";
+    window_ = openWindow(options_, screenshots_, err_);
+    if (!screenshots_.empty() && !window_) {
+        exitCode_ = kExitRuntimeError;
+        return;
+    }
 
-    engine::Engine engine;
-    engine::SettingsService* settings = addServices(engine, options, window.get(), dataDir, err);
-    if (!settings)
-        return kExitUsage;
-    const RunProfile profile(settings->store(), engine.random());
+    engine_ = std::make_unique<engine::Engine>();
+    engine::Engine& engine = *engine_;
+    settings_ = addServices(engine, options_, window_.get(), dataDir, err_);
+    if (!settings_) {
+        exitCode_ = kExitUsage;
+        return;
+    }
+    profile_ = std::make_unique<RunProfile>(settings_->store(), engine.random());
     // A reward the last run left pending (it ended on the settlement panel) is credited as the
     // profile is read, before the first scene.
     reportRecoveredReward(engine);
-    if (!addPlayers(engine, options, err))
-        return kExitUsage;
+    if (!addPlayers(engine, options_, err_)) {
+        exitCode_ = kExitUsage;
+        return;
+    }
 
-    engine::ComponentRegistry registry;
-    engine::ContentLibrary library(contentDir);
+    registry_ = std::make_unique<engine::ComponentRegistry>();
+    library_ = std::make_unique<engine::ContentLibrary>(contentDir_);
     try {
-        installGame(engine, registry, library);
+        installGame(engine, *registry_, *library_);
         engine.loadSceneNow(kFirstScene);
     } catch (const std::exception& e) {
         // Bad or missing content, the goods table included: nothing can be played.
-        err << "hammer-run: " << e.what() << "\n";
-        return kExitUsage;
+        err_ << "hammer-run: " << e.what() << "\n";
+        exitCode_ = kExitUsage;
+        return;
     }
 
-    if (window) {
-        engine.addSystem(std::make_unique<engine::RenderSystem>(engine, contentDir));
+    if (window_) {
+        engine.addSystem(std::make_unique<engine::RenderSystem>(engine, contentDir_));
     }
     // Taps on panel buttons; harmless without a window, where nothing taps.
     engine::UiPointer::of(engine);
+    setUpDone_ = true;
+}
 
-    return playAndSave(engine, window.get(), screenshots, options, settings->store(), out, err);
+bool GameSession::playsInWindow() const {
+    return setUpDone_ && ready() && window_ && !window_->offscreen();
+}
+
+bool GameSession::step() {
+    if (!playsInWindow())
+        return false;
+    if (!windowLoop_)
+        windowLoop_ = std::make_unique<WindowLoop>(*engine_, *window_, options_);
+    bool more = false;
+    const int code = guarded(
+        [&] {
+            more = windowLoop_->step();
+            return kExitOk;
+        },
+        err_);
+    if (code != kExitOk) {
+        exitCode_ = code;
+        return false;
+    }
+    return more;
+}
+
+void GameSession::waitForNextFrame() {
+    if (windowLoop_)
+        windowLoop_->waitForNextFrame();
+}
+
+void GameSession::playToEnd() {
+    if (!setUpDone_ || !ready() || playsInWindow())
+        return;
+    exitCode_ = guarded(
+        [&] {
+            return playFixedFrames(*engine_, window_.get(), screenshots_, options_, out_, err_);
+        },
+        err_);
+}
+
+int GameSession::finish() {
+    // A run that never started playing leaves the profile as it found it.
+    if (!setUpDone_)
+        return exitCode_.value_or(kExitOk);
+    engine::SettingsStore& store = settings_->store();
+    const int result = exitCode_.value_or(kExitOk);
+    if (result != kExitOk) {
+        store.save();
+        return result;
+    }
+    // The profile is written on every change; saving once more leaves the file in place even
+    // for a run that changed nothing.
+    if (!store.save()) {
+        err_ << "hammer-run: could not write " << store.filePath().string() << "\n";
+        return kExitRuntimeError;
+    }
+    return kExitOk;
 }
 
 }  // namespace app

@@ -1,8 +1,21 @@
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
+#include <memory>
+#include <optional>
 
 #include "app/command_line.h"
+#include "app/screenshot_schedule.h"
+
+namespace engine {
+class ComponentRegistry;
+class ContentLibrary;
+class DataFolderLock;
+class Engine;
+class SettingsService;
+class Window;
+}  // namespace engine
 
 namespace app {
 
@@ -23,5 +36,54 @@ constexpr double kDefaultHeadlessSeconds = 10.0;
 int runGame(const Options& options, std::ostream& out, std::ostream& err);
 /// The same with reports on stdout.
 int runGame(const Options& options, std::ostream& err);
+
+class RunProfile;
+class WindowLoop;
+
+/// What runGame does, held on the heap so a browser can play it one animation frame at a time
+/// after main has returned: set up on construction, then either played to the end at once or a
+/// visible window's frames one step at a time, then finished.
+class GameSession {
+  public:
+    GameSession(const Options& options, std::ostream& out, std::ostream& err);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    /// Whether set-up went well; when not, finish() gives the exit code.
+    bool ready() const { return !exitCode_; }
+    /// Whether the run is a visible window's, played by step().
+    bool playsInWindow() const;
+    /// One frame of a visible window; false once the run is over (closed, its time or its
+    /// levels done, or an error said on `err`).
+    bool step();
+    /// Waits for the next frame of a visible window (natively; a browser paces by itself).
+    void waitForNextFrame();
+    /// A run that is not a visible window's, played to the end in one go.
+    void playToEnd();
+    /// Saves the profile whatever the end; the exit code.
+    int finish();
+
+  private:
+    void setUp();
+
+    Options options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::optional<int> exitCode_;
+    bool setUpDone_ = false;
+    ScreenshotSchedule screenshots_;
+    std::filesystem::path contentDir_;
+    std::unique_ptr<engine::DataFolderLock> dataLock_;
+    // The window outlives the engine, so the drawing backend is torn down while its GL context
+    // still exists.
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::Engine> engine_;
+    engine::SettingsService* settings_ = nullptr;
+    std::unique_ptr<RunProfile> profile_;
+    std::unique_ptr<engine::ComponentRegistry> registry_;
+    std::unique_ptr<engine::ContentLibrary> library_;
+    std::unique_ptr<WindowLoop> windowLoop_;
+};
 
 }  // namespace app

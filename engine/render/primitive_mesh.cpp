@@ -140,8 +140,8 @@ void buildCube(Builder& b) {
 void buildCapsule(Builder& b) {
     // Top half-sphere (centre y 0.5), the straight side, bottom half-sphere (centre y -0.5): one
     // profile, the two equator rows making the side.
-    const int half = kArcSegments / 2;
-    b.lathe(kArcSegments + 1, [half](float t, float& radius, float& y, Vec2& normal) {
+    constexpr int half = kArcSegments / 2;
+    b.lathe(kArcSegments + 1, [](float t, float& radius, float& y, Vec2& normal) {
         const int step = static_cast<int>(std::lround(t * static_cast<float>(kArcSegments + 1)));
         const bool top = step <= half;
         const float arc =
