@@ -207,21 +207,16 @@ describe('the page', () => {
         for (const b of bytes) text += String.fromCharCode(b);
         return btoa(text);
       }), 'base64');
-      const shown = await page.locator('#canvas').screenshot();
-      const [native, ownPicture, pagePicture] =
-        await shrinkPngs(page, [nativeScreenshot(seconds), web, shown], 54, 96);
-
-      // Blank would be one colour all over; the road, the runner and the HUD spread far wider.
-      assert.ok(standardDeviation(pagePicture) > 20, 'the canvas on the page looks blank');
-      // Two software rasterisers (Mesa natively, SwiftShader here) differ in edges and dithering
-      // by a few levels; a wrong frame, a missing layer or a shifted camera moves whole regions
-      // and costs tens of levels on average.
-      const ownDifference = meanAbsoluteDifference(native, ownPicture);
-      const pageDifference = meanAbsoluteDifference(native, pagePicture);
-      figures.push(`picture at ${seconds} s against native (mean abs difference, 54x96, 0-255): ` +
-        `the game's own screenshot ${ownDifference.toFixed(2)}, the page's ${pageDifference.toFixed(2)}`);
-      assert.ok(ownDifference < 12, `the browser's picture differs by ${ownDifference}`);
-      assert.ok(pageDifference < 12, `the page's canvas differs by ${pageDifference}`);
+      const [native, own] = await shrinkPngs(page, [nativeScreenshot(seconds), web], 54, 96);
+      // Two software rasterisers (Mesa natively, SwiftShader here) differ in edges and filtering:
+      // under one level on average at the same moment. Half a second off is 13 levels, another
+      // autoplay policy at the same time 27, so 5 leaves room for driver noise and catches a
+      // wrong frame, a missing layer or a moved camera.
+      const difference = meanAbsoluteDifference(native, own);
+      figures.push(`the browser's picture at ${seconds} s against the native one: mean absolute ` +
+        `difference ${difference.toFixed(2)} of 255 (54x96)`);
+      assert.ok(standardDeviation(own) > 20, "the browser's picture looks blank");
+      assert.ok(difference < 5, `the browser's picture differs by ${difference}`);
     } finally {
       await context.close();
     }
@@ -305,6 +300,9 @@ describe('playing', () => {
         requestAnimationFrame(count);
       }));
       figures.push(`${fps.toFixed(1)} fps over 4 s of autoplay at ${SCREEN_QUERY}`);
+      // What the page shows, as the browser composites it: blank would be one colour all over.
+      const [shown] = await shrinkPngs(page, [await page.locator('#canvas').screenshot()], 54, 96);
+      assert.ok(standardDeviation(shown) > 20, 'the canvas on the page looks blank');
 
       const finished = await waitForEvent(page, '/tmp/e.jsonl',
         (e) => e.type === 'level_finished', LEVEL_TIMEOUT_MS);
