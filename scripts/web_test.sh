@@ -8,7 +8,12 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=scripts/deps.sh
 source "$root/scripts/deps.sh"
 
-hr_ensure_packages chromium nodejs npm
+hr_ensure_packages chromium
+# A node that came with its own npm (not Debian's packages) is as good; Debian's npm conflicts
+# with such a node, so the packages are asked for only when a command is missing.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    hr_ensure_packages nodejs npm
+fi
 
 site="$root/build-web/site"
 native="$root/build/hammer-run"
