@@ -191,6 +191,25 @@ describe('the page', () => {
     }
   });
 
+  test('copies the profile out once at a time: a burst of saves costs two copies', async () => {
+    const context = await newPhone();
+    try {
+      const page = await openGame(context, '?headless&seconds=0');
+      await page.waitForFunction(() => window.hammerRun.mainReturned !== null);
+      await page.evaluate(() => window.hammerRun.whenSynced());
+      const copies = await page.evaluate(async () => {
+        const before = window.hammerRun.syncs;
+        // What the game calls after each write of settings.json.
+        for (let i = 0; i < 5; ++i) Module.hrAfterDurableSave();
+        await window.hammerRun.whenSynced();
+        return window.hammerRun.syncs - before;
+      });
+      assert.equal(copies, 2);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('draws the same picture as the native game at the same moment', async () => {
     const seconds = 2;
     const context = await newPhone();
