@@ -13,7 +13,9 @@ target_link_options(hammer-run-web PRIVATE ${HR_WEB_GL_LINK} -sENVIRONMENT=web -
   -sEXIT_RUNTIME=0 -lidbfs.js
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,callMain,addRunDependency,removeRunDependency)
-set_property(TARGET hammer-run-web APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/content)
+# The data package is made at link time: any content file changed means a new one.
+file(GLOB_RECURSE HR_WEB_CONTENT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
+set_property(TARGET hammer-run-web APPEND PROPERTY LINK_DEPENDS ${HR_WEB_CONTENT})
 
 # This emscripten fetches the wasm wherever fetch exists, and node's fetch takes no file paths:
 # node programs compile their wasm at start instead.

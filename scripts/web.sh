@@ -35,8 +35,13 @@ build() {
     hr_web_build_bullet "$deps_dir" "$jobs"
     hr_web_build_sdl2 "$deps_dir" "$jobs"
 
-    emcmake cmake -S "$root" -B "$build_dir/game" -DCMAKE_BUILD_TYPE=Release \
-        -DHR_WEB_DEPS="$deps_dir/prefix" -DHR_WERROR="$([[ -n "${CI:-}" ]] && echo ON || echo OFF)"
+    # Configured once: the build re-runs the configure itself when a CMake file changes, and a
+    # configure each time would relink every program for nothing.
+    if [[ ! -f "$build_dir/game/CMakeCache.txt" ]]; then
+        emcmake cmake -S "$root" -B "$build_dir/game" -DCMAKE_BUILD_TYPE=Release \
+            -DHR_WEB_DEPS="$deps_dir/prefix" \
+            -DHR_WERROR="$([[ -n "${CI:-}" ]] && echo ON || echo OFF)"
+    fi
     cmake --build "$build_dir/game" -j"$jobs"
 
     rm -rf "$build_dir/site" "$build_dir/node"

@@ -29,6 +29,7 @@ hr_web_fetch_sources() {
     mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" \
         "$src"
     local suite
+    # shellcheck source=/dev/null
     suite="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
     echo "deb-src http://deb.debian.org/debian $suite main" >"$apt_dir/sources.list"
     hr_web_apt "$deps_dir" update
