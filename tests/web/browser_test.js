@@ -301,8 +301,13 @@ describe('playing', () => {
       }
     });
 
-  test('autoplay finishes a level, and a reload keeps the gold it won', async () => {
+  test('autoplay finishes a level with the phone buzzing, and a reload keeps the gold it won', async () => {
     const context = await newPhone();
+    // Headless Chromium has nothing to vibrate; the page's calls are counted instead.
+    await context.addInitScript(() => {
+      window.vibrations = [];
+      navigator.vibrate = (ms) => { window.vibrations.push(ms); return true; };
+    });
     try {
       const page = await openGame(context, `?autoplay&seed=1&screen=${SCREEN_QUERY}&events=/tmp/e.jsonl`);
       const firstFrameMs = await waitForFirstFrame(page);
@@ -326,6 +331,9 @@ describe('playing', () => {
       const finished = await waitForEvent(page, '/tmp/e.jsonl',
         (e) => e.type === 'level_finished', LEVEL_TIMEOUT_MS);
       assert.equal(finished.completed, true, JSON.stringify(finished));
+      // Goods picked up buzz the phone briefly.
+      const vibrations = await page.evaluate(() => window.vibrations);
+      assert.ok(vibrations.length > 0 && vibrations.every((ms) => ms === 15), `${vibrations}`);
       const credited = await waitForEvent(page, '/tmp/e.jsonl', (e) => e.type === 'gold', 30_000);
       assert.ok(credited.gold > 0, JSON.stringify(credited));
       await page.evaluate(() => window.hammerRun.whenSynced());
