@@ -146,6 +146,7 @@ describe('the page', () => {
         { query: '?seed=1%20--levels%209', args: ['--seed', '1 --levels 9'] },
         { query: '?events=/data/e.jsonl&show-fps', args: ['--events', '/data/e.jsonl', '--show-fps'] },
         { query: '?eval=alert(1)&data-dir=/etc&seed=3', args: ['--seed', '3'] },
+        { query: '?constructor=1&__proto__=2&toString=3&seed=4', args: ['--seed', '4'] },
       ];
       // A screen from the query is the game's; the page measures none of its own.
       {
