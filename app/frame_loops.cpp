@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/gl/render_system.h"
 #include "engine/input/input.h"
+#include "engine/platform/first_frame.h"
 #include "engine/platform/window.h"
 
 namespace app {
@@ -105,11 +106,10 @@ bool WindowLoop::step() {
     if (window_.drawableWidth() != engine_.screenWidth() ||
         window_.drawableHeight() != engine_.screenHeight())
         engine_.setScreenSize(window_.drawableWidth(), window_.drawableHeight());
-    const auto now = Clock::now();
-    const float dt = std::chrono::duration<float>(now - last_).count();
-    last_ = now;
-    engine_.tick(dt);
+    engine_.tick(static_cast<float>(frameClock_.frameStarted(pacingClock_.now())));
     window_.swap();
+    if (engine_.time().frameCount() == 1)
+        engine::firstFrameShown();
     if (fpsTitle_) {
         const double shownAt = std::chrono::duration<double>(pacingClock_.now()).count();
         if (const std::optional<std::string> title = fpsTitle_->frameEnded(shownAt))

@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/fps_title.h"
 #include "app/screenshot_schedule.h"
+#include "engine/platform/frame_clock.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/window_pacer.h"
 
@@ -51,12 +52,10 @@ class WindowLoop {
     void waitForNextFrame();
 
   private:
-    using Clock = std::chrono::steady_clock;
-
     engine::Engine& engine_;
     engine::Window& window_;
     const Options& options_;
-    Clock::time_point last_ = Clock::now();
+    engine::FrameClock frameClock_;
     LevelWatcher watcher_;
     engine::SteadyPacingClock pacingClock_;
     engine::WindowPacer pacer_;

@@ -43,10 +43,14 @@ struct Window::Impl {
 };
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+#ifndef __EMSCRIPTEN__
     if (options.offscreen) {
         // Must be chosen before the video subsystem starts; a caller's own choice wins.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     }
+#endif
+    // A browser has no offscreen driver: there a window for screenshots draws into the page's
+    // canvas like any other, and is read back before the browser shows it.
     // Touches arrive as fingers of their own; SDL's mouse copies of them would be doubles.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
