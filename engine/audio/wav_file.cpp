@@ -67,7 +67,9 @@ std::variant<PcmSound, std::string> parseWav(std::span<const std::uint8_t> bytes
                        std::to_string(bits) + " bits)";
             if (channels != 1 && channels != 2)
                 return std::to_string(channels) + " channels (mono or stereo only)";
-            if (rate == 0 || rate > 384000)
+            // Below 1 kHz nothing is a sound worth playing, and converting it up would take
+            // more memory than the sound is worth.
+            if (rate < 1000 || rate > 384000)
                 return "sample rate " + std::to_string(rate);
             format = Format{channels, static_cast<int>(rate)};
         } else if (tagAt(bytes, at, "data")) {

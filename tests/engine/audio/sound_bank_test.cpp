@@ -61,6 +61,7 @@ TEST_F(SoundBankTest, AMissingOrBadFileIsNamedOnceAndStaysSilent) {
         {"eight_bit", withField(34, 8), "not 16-bit PCM"},
         {"float", withField(20, 3), "not 16-bit PCM"},
         {"three_channels", withField(22, 3), "3 channels"},
+        {"too_slow", withField(24, 500), "sample rate 500"},
         {"no_data", noData, "no data chunk"},
         {"silent", engine::wavBytes(steady(0, 0)), "no samples"},
     };
