@@ -17,7 +17,9 @@ void Plug::update() {
 }
 
 void Plug::onCollisionEnter(const engine::Collision&) {
-    GenSparkEffect();
+    // Heard as the plug strikes, not again every few frames while it lies sparking.
+    if (startSpark())
+        GameSounds::play(engine(), Sound::TvSparks);
 }
 
 void Plug::onCollisionStay(const engine::Collision&) {
@@ -25,15 +27,19 @@ void Plug::onCollisionStay(const engine::Collision&) {
 }
 
 void Plug::GenSparkEffect() {
+    startSpark();
+}
+
+bool Plug::startSpark() {
     if (genSparkRemainTime > 0)
-        return;
+        return false;
     genSparkRemainTime = genSparkInterval1;
     const GameController* controller = GameController::ins.get();
     if (!controller || !controller->TvSparkEffectTemplate)
-        return;
+        return false;
     engine::SceneObject* spark = engine::instantiate(*controller->TvSparkEffectTemplate, scene());
     if (!spark)
-        return;
+        return false;
     // Looping sparks in the plug's own space: they ride with the plug until the clean-up.
     for (engine::ParticleSystem* system : spark->getComponents<engine::ParticleSystem>()) {
         system->looping = true;
@@ -42,9 +48,7 @@ void Plug::GenSparkEffect() {
     spark->node().setParent(&node(), true);
     spark->addComponent<ParticleAutoDestroy>();
     spark->node().setLocalPosition(engine::Vec3(0.0f));
-    // Sparks come again and again while the plug touches something: under the rest, and the
-    // first voice given up when many sounds play.
-    GameSounds::play(engine(), Sound::TvSparks, 0.6f);
+    return true;
 }
 
 }  // namespace game
