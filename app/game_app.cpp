@@ -18,14 +18,17 @@
 #include "engine/assets/data_folder_lock.h"
 #include "engine/assets/settings_service.h"
 #include "engine/assets/settings_store.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "engine/core/warnings.h"
 #include "engine/gl/render_system.h"
 #include "engine/input/input.h"
 #include "engine/input/input_file.h"
 #include "engine/input/input_replay.h"
 #include "engine/kits/analytics.h"
 #include "engine/kits/event_log.h"
+#include "engine/platform/sdl_audio_output.h"
 #include "engine/platform/window.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/ui_pointer.h"
@@ -212,6 +215,10 @@ void GameSession::setUp() {
         exitCode_ = kExitUsage;
         return;
     }
+
+    // Sound only where someone listens: a window run, not headless or screenshot runs.
+    if (window_ && screenshots_.empty())
+        engine::Audio::of(engine).setOutput(engine::openAudioDevice(engine::Warnings::of(engine)));
 
     registry_ = std::make_unique<engine::ComponentRegistry>();
     library_ = std::make_unique<engine::ContentLibrary>(contentDir_);

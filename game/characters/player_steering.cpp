@@ -14,6 +14,7 @@
 #include "game/characters/player.h"
 #include "game/flow/common.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/game_sounds.h"
 #include "game/ui/guide.h"
 
 namespace game {
@@ -31,8 +32,10 @@ constexpr float kCameraFollow = 0.05f;
 
 void Player::OnFingerDown(const engine::Finger& finger) {
     GameController* game = GameController::ins.get();
-    if (game && game->GetState() == GameState::None)
+    if (game && game->GetState() == GameState::None) {
         game->SetState(GameState::Gaming);
+        GameSounds::play(engine(), Sound::FirstTouch);
+    }
     if (game && game->GetState() == GameState::Gaming && m_state != State::Dead && !isSheildTouch) {
         if (game->guideComp)
             game->guideComp->SetFingerVisiable(false);

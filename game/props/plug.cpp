@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/particle_system.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/game_sounds.h"
 #include "game/props/particle_auto_destroy.h"
 
 namespace game {
@@ -16,7 +17,9 @@ void Plug::update() {
 }
 
 void Plug::onCollisionEnter(const engine::Collision&) {
-    GenSparkEffect();
+    // Heard as the plug strikes, not again every few frames while it lies sparking.
+    if (startSpark())
+        GameSounds::play(engine(), Sound::TvSparks);
 }
 
 void Plug::onCollisionStay(const engine::Collision&) {
@@ -24,15 +27,19 @@ void Plug::onCollisionStay(const engine::Collision&) {
 }
 
 void Plug::GenSparkEffect() {
+    startSpark();
+}
+
+bool Plug::startSpark() {
     if (genSparkRemainTime > 0)
-        return;
+        return false;
     genSparkRemainTime = genSparkInterval1;
     const GameController* controller = GameController::ins.get();
     if (!controller || !controller->TvSparkEffectTemplate)
-        return;
+        return false;
     engine::SceneObject* spark = engine::instantiate(*controller->TvSparkEffectTemplate, scene());
     if (!spark)
-        return;
+        return false;
     // Looping sparks in the plug's own space: they ride with the plug until the clean-up.
     for (engine::ParticleSystem* system : spark->getComponents<engine::ParticleSystem>()) {
         system->looping = true;
@@ -41,6 +48,7 @@ void Plug::GenSparkEffect() {
     spark->node().setParent(&node(), true);
     spark->addComponent<ParticleAutoDestroy>();
     spark->node().setLocalPosition(engine::Vec3(0.0f));
+    return true;
 }
 
 }  // namespace game

@@ -21,6 +21,9 @@ class Plug : public engine::Component {
     void onCollisionStay(const engine::Collision& collision) override;
 
   private:
+    /// GenSparkEffect's work; true when a spark effect started.
+    bool startSpark();
+
     float genSparkRemainTime = 0.0f;
 };
 

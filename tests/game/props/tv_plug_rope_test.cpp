@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/assets/component_registry.h"
 #include "engine/assets/content_library.h"
@@ -11,6 +13,7 @@
 #include "engine/assets/open_content.h"
 #include "engine/assets/template.h"
 #include "engine/assets/template_parser.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
@@ -29,11 +32,13 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/register_render_ui.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/game_sounds.h"
 #include "game/props/particle_auto_destroy.h"
 #include "game/props/plug.h"
 #include "game/props/rope.h"
 #include "game/props/tv.h"
 #include "game/register_components.h"
+#include "tests/engine/audio/wav_fixture.h"
 
 using namespace game;
 
@@ -243,8 +248,12 @@ TEST_F(PropsRopeTest, ASparkIsALoopingLocalEffectUnderThePlugThatCleansItselfUp)
     EXPECT_EQ(sparks(plug), 0) << "removed a second after it started";
 }
 
+// Seen every 0.2 s, heard once: as the plug strikes the ground.
 TEST_F(PropsRopeTest, APlugLyingOnTheGroundSparksEveryIntervalWithAboutFiveAlive) {
     addController();
+    const std::filesystem::path sounds = std::filesystem::temp_directory_path() / "hr_plug_sounds";
+    audio_testing::writeSounds(sounds, std::vector<std::string_view>{soundName(Sound::TvSparks)});
+    engine::Audio::of(engine).setSoundFolder(sounds);
     engine::SceneObject& floor = scene().createObject("Floor");
     floor.node().setPosition({0, -0.5f, 0});
     floor.addComponent<engine::BoxCollider>().setSize({10, 1, 10});
@@ -269,6 +278,8 @@ TEST_F(PropsRopeTest, APlugLyingOnTheGroundSparksEveryIntervalWithAboutFiveAlive
     EXPECT_LE(started, 16);
     EXPECT_GE(mostAlive, 4);
     EXPECT_LE(mostAlive, 6);
+    EXPECT_EQ(engine::Audio::of(engine).started(), std::vector<std::string>{"tv_sparks"});
+    std::filesystem::remove_all(sounds);
 }
 
 TEST_F(PropsRopeTest, APlugWithoutAControllerOnlyCoolsDown) {
