@@ -12,6 +12,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/warnings.h"
+#include "tests/engine/assets/temp_dir.h"
 #include "tests/engine/audio/wav_fixture.h"
 
 namespace {
@@ -34,9 +35,7 @@ class HandOutput : public engine::AudioOutput {
 
 class AudioTest : public ::testing::Test {
   protected:
-    AudioTest() : folder(fs::temp_directory_path() / "hr_audio_test") {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+    AudioTest() : dir("hr-audio-test"), folder(dir.path()) {
         writeWav(folder / "hit.wav", steady(1000, 8192));   // 0.25
         writeWav(folder / "ping.wav", steady(1000, 4096));  // 0.125
         writeWav(folder / "tune.wav", steady(100, 16384));  // 0.5, under the music volume
@@ -45,7 +44,6 @@ class AudioTest : public ::testing::Test {
             std::make_unique<engine::Audio>(engine, std::make_unique<HandOutput>(&pulled)));
         audio->setSoundFolder(folder);
     }
-    ~AudioTest() override { fs::remove_all(folder); }
 
     /// The left sample of the next frame pulled.
     std::int16_t nextLeft() {
@@ -57,6 +55,8 @@ class AudioTest : public ::testing::Test {
         return static_cast<std::int16_t>(std::lround(v * 32767.0f));
     }
 
+    // Each test its own folder: ctest runs the cases of one fixture side by side.
+    testing_files::TempDir dir;
     fs::path folder;
     std::ostringstream said;
     engine::Engine engine;

@@ -8,6 +8,7 @@
 
 #include "engine/audio/sound_bank.h"
 #include "engine/audio/wav_file.h"
+#include "tests/engine/assets/temp_dir.h"
 #include "tests/engine/audio/wav_fixture.h"
 
 namespace {
@@ -18,11 +19,7 @@ using audio_testing::writeWav;
 
 class SoundBankTest : public ::testing::Test {
   protected:
-    SoundBankTest() : folder(fs::temp_directory_path() / "hr_sound_bank_test") {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    ~SoundBankTest() override { fs::remove_all(folder); }
+    SoundBankTest() : dir("hr-sound-bank-test"), folder(dir.path()) {}
 
     engine::SoundBank bank(int rate = 22050) {
         return engine::SoundBank(folder, rate,
@@ -34,6 +31,8 @@ class SoundBankTest : public ::testing::Test {
                    static_cast<std::streamsize>(bytes.size()));
     }
 
+    // Each test its own folder: ctest runs the cases of one fixture side by side.
+    testing_files::TempDir dir;
     fs::path folder;
     std::vector<std::string> warnings;
 };
