@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/durable_save.h"
 #include "engine/assets/json_excerpt.h"
 #include "engine/assets/json_reader.h"
 
@@ -290,6 +291,7 @@ bool SettingsStore::save() {
     if (problem.empty()) {
         unsaved_ = false;
         failureReported_ = false;
+        afterDurableSave();
         return true;
     }
     unsaved_ = true;

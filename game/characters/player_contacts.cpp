@@ -9,6 +9,7 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/kits/haptics/haptics.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
@@ -186,8 +187,7 @@ void Player::PlayEffectAtModel(const std::shared_ptr<const engine::Template>& ef
 }
 
 void Player::LightImpact() {
-    // Phones vibrate briefly here once the engine has a haptics kit; the headless and desktop
-    // builds have nothing to vibrate.
+    engine::haptics::lightImpact();
 }
 
 }  // namespace game
