@@ -10,6 +10,7 @@
 #include "app/autoplay_summary.h"
 #include "app/fps_title.h"
 #include "app/game_app.h"
+#include "app/player_comforts.h"
 #include "engine/core/engine.h"
 #include "engine/gl/render_system.h"
 #include "engine/input/input.h"
@@ -103,6 +104,7 @@ int playInWindow(engine::Engine& engine, engine::Window& window, const Options& 
     LevelWatcher watcher;
     engine::SteadyPacingClock pacingClock;
     engine::WindowPacer pacer(window, pacingClock);
+    connectPlayerComforts(engine, window);
     std::optional<FpsTitle> fpsTitle;
     if (options.showFps)
         fpsTitle.emplace(engine::WindowOptions{}.title);

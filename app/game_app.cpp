@@ -11,6 +11,7 @@
 #include "app/autoplay.h"
 #include "app/frame_loops.h"
 #include "app/install_game.h"
+#include "app/player_comforts.h"
 #include "app/screenshot_schedule.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/content_error.h"
@@ -204,6 +205,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     try {
         installGame(engine, registry, library);
         engine.loadSceneNow(kFirstScene);
+        showForPictures(engine, options);
     } catch (const std::exception& e) {
         // Bad or missing content, the goods table included: nothing can be played.
         err << "hammer-run: " << e.what() << "\n";
