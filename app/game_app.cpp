@@ -19,14 +19,17 @@
 #include "engine/assets/data_folder_lock.h"
 #include "engine/assets/settings_service.h"
 #include "engine/assets/settings_store.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "engine/core/warnings.h"
 #include "engine/gl/render_system.h"
 #include "engine/input/input.h"
 #include "engine/input/input_file.h"
 #include "engine/input/input_replay.h"
 #include "engine/kits/analytics.h"
 #include "engine/kits/event_log.h"
+#include "engine/platform/sdl_audio_output.h"
 #include "engine/platform/window.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/ui_pointer.h"
@@ -199,6 +202,10 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     reportRecoveredReward(engine);
     if (!addPlayers(engine, options, err))
         return kExitUsage;
+
+    // Sound only where someone listens: a window run, not headless or screenshot runs.
+    if (window && screenshots.empty())
+        engine::Audio::of(engine).setOutput(engine::openAudioDevice(engine::Warnings::of(engine)));
 
     engine::ComponentRegistry registry;
     engine::ContentLibrary library(contentDir);

@@ -34,6 +34,7 @@ targets=(
     content_template:8192
     input_file:4096
     command_line:512
+    wav_file:8192
 )
 
 work_dir="$build_dir/corpus-work"

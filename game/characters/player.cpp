@@ -11,6 +11,7 @@
 #include "game/flow/common.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/game_events.h"
+#include "game/flow/game_sounds.h"
 
 namespace game {
 
@@ -85,9 +86,11 @@ void Player::SetState(State state) {
     // decided it.
     if (state == State::Win) {
         EnterWin();
+        GameSounds::play(engine(), Sound::WinCheer);
         GameEvents::win(engine());
     } else if (state == State::Dead) {
         EnterDead();
+        GameSounds::play(engine(), Sound::Fail);
         GameEvents::dead(engine());
     } else if (m_state == State::Behit) {
         if (m_animation)

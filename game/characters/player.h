@@ -241,6 +241,8 @@ class Player : public Actor {
     void EndWithEmptyHands();
     /// A pop-in finish tip at the screen point `at`.
     void ShowFinishTip(const std::string& text, const engine::Vec2& at);
+    /// The hammer falls on the sale (when the stand has one) and "Done!" shows at `doneAt`.
+    void HammerDown(const engine::Vec2& doneAt);
     /// The camera's physics step at the finish: toward the stand (Gliding, and Idle there) or
     /// toward the winner (Win); nothing in any other state.
     void FinishCameraStep();

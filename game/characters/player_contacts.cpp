@@ -23,6 +23,7 @@
 #include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/game_events.h"
+#include "game/flow/game_sounds.h"
 #include "game/flow/saturating_int.h"
 #include "game/props/particle_auto_destroy.h"
 #include "game/props/ragdoll.h"
@@ -88,6 +89,7 @@ void Player::OnDollar(engine::Collider& dollar) {
         PlayEffectAtModel(GameController::ins->MoneyEffectTemplate2, kDollarEffectHeight);
     }
     LightImpact();
+    GameSounds::play(engine(), Sound::Dollar);
     GameEvents::dollar(engine());
 }
 
@@ -109,6 +111,11 @@ void Player::OnDoorway(engine::Collider& doorway) {
                         doorwayName == "doorwayLeft" ? GameEvents::DoorwaySide::Left
                                                      : GameEvents::DoorwaySide::Right,
                         offers, offered ? std::optional(offered->goodsCfg.id) : std::nullopt);
+    // The sound says what the door's colours said: better, worse, or nothing (yellow).
+    const bool better = offered && IsBetterThanGoodsInHand(offered->goodsCfg.id);
+    GameSounds::play(engine(), door->IsYellow() ? Sound::DoorYellow
+                               : better         ? Sound::DoorBetter
+                                                : Sound::DoorWorse);
     if (item)
         PickUpBarterGoods(*item);
 
@@ -127,8 +134,11 @@ void Player::OnDoorway(engine::Collider& doorway) {
 
 void Player::OnThorn(engine::Collider& thorn) {
     LightImpact();
-    if (BarterGoods* goods = GetBarterGoodsInHand())
+    GameSounds::play(engine(), Sound::ThornHit);
+    if (BarterGoods* goods = GetBarterGoodsInHand()) {
         ThrowAway(*goods);
+        GameSounds::play(engine(), Sound::GoodsKnocked);
+    }
     if (Thorn* patch = thorn.sceneObject().getComponent<Thorn>())
         patch->Hide();
     if (GameController::ins)
@@ -161,6 +171,7 @@ void Player::onCollisionEnter(const engine::Collision& collision) {
     if (loose && !body.isKinematic()) {
         body.setIsKinematic(true);
         PickUpBarterGoods(loose->node());
+        GameSounds::play(engine(), Sound::GoodsPickup);
         TimingExtensions::Delay(*this, 0.0f, [this] { HideDoorOnLevel(); });
         return;
     }
@@ -171,6 +182,7 @@ void Player::onCollisionEnter(const engine::Collision& collision) {
     if (figure && figure->handPoint && !figure->handPoint->parent() && figure->isCanPickUp) {
         PickUpBarterGoods(figure->node());
         figure->isCanPickUp = false;
+        GameSounds::play(engine(), Sound::GoodsPickup);
     }
 }
 

@@ -23,6 +23,7 @@
 #include "game/flow/common.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/game_sounds.h"
 #include "game/flow/saturating_int.h"
 #include "game/props/ragdoll.h"
 #include "game/ui/game_ui.h"
@@ -260,14 +261,19 @@ void Player::OnAuctionPrice(float price) {
     soldFor = price;
     const std::vector<engine::Vec2> at =
         CountDownTipPositions(engine().screenWidth(), engine().screenHeight());
-    TimingExtensions::Delay(*this, kCountThree, [this, at] { ShowFinishTip("3...", at[0]); });
-    TimingExtensions::Delay(*this, kCountTwo, [this, at] { ShowFinishTip("2...", at[1]); });
-    TimingExtensions::Delay(*this, kCountOne, [this, at] { ShowFinishTip("1...", at[2]); });
-    TimingExtensions::Delay(*this, kHammerDown, [this, at] {
-        if (finish_ && finish_->hammer)
-            finish_->hammer->setTrigger("down");
-        ShowFinishTip("Done!", at[3]);
+    TimingExtensions::Delay(*this, kCountThree, [this, at] {
+        ShowFinishTip("3...", at[0]);
+        GameSounds::play(engine(), Sound::Count3);
     });
+    TimingExtensions::Delay(*this, kCountTwo, [this, at] {
+        ShowFinishTip("2...", at[1]);
+        GameSounds::play(engine(), Sound::Count2);
+    });
+    TimingExtensions::Delay(*this, kCountOne, [this, at] {
+        ShowFinishTip("1...", at[2]);
+        GameSounds::play(engine(), Sound::Count1);
+    });
+    TimingExtensions::Delay(*this, kHammerDown, [this, at] { HammerDown(at[3]); });
     TimingExtensions::Delay(*this, kGoldAdded, [price] {
         if (GameController::ins && GameController::ins->LevelSucceedEffectTemplate) {
             engine::SceneObject& effect = *GameController::ins->LevelSucceedEffectTemplate;
@@ -284,12 +290,17 @@ void Player::OnAuctionPrice(float price) {
 void Player::EndWithEmptyHands() {
     const std::vector<engine::Vec2> at =
         CountDownTipPositions(engine().screenWidth(), engine().screenHeight());
-    TimingExtensions::Delay(*this, kEmptyHandsHammer, [this, at] {
-        if (finish_ && finish_->hammer)
-            finish_->hammer->setTrigger("down");
-        ShowFinishTip("Done!", at[3]);
-    });
+    TimingExtensions::Delay(*this, kEmptyHandsHammer, [this, at] { HammerDown(at[3]); });
     TimingExtensions::Delay(*this, kEmptyHandsWin, [this] { SetState(State::Win); });
+}
+
+void Player::HammerDown(const engine::Vec2& doneAt) {
+    if (finish_ && finish_->hammer) {
+        finish_->hammer->setTrigger("down");
+        GameSounds::play(engine(), Sound::Hammer);
+    }
+    ShowFinishTip("Done!", doneAt);
+    GameSounds::play(engine(), Sound::CountDone);
 }
 
 void Player::ShowFinishTip(const std::string& text, const engine::Vec2& at) {

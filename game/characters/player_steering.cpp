@@ -14,6 +14,7 @@
 #include "game/characters/player.h"
 #include "game/flow/common.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/game_sounds.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/guide.h"
 #include "game/ui/settings_panel.h"
@@ -37,8 +38,10 @@ void Player::OnFingerDown(const engine::Finger& finger) {
     if (game && game->gameUI && game->gameUI->settingsPanel &&
         game->gameUI->settingsPanel->takesFinger(finger))
         return;
-    if (game && game->GetState() == GameState::None)
+    if (game && game->GetState() == GameState::None) {
         game->SetState(GameState::Gaming);
+        GameSounds::play(engine(), Sound::FirstTouch);
+    }
     if (game && game->GetState() == GameState::Gaming && m_state != State::Dead && !isSheildTouch) {
         if (game->guideComp)
             game->guideComp->SetFingerVisiable(false);

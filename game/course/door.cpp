@@ -102,6 +102,7 @@ void Door::Appear(bool isYellowDoor, int leftGoodLv, int rightGoodLv) {
 }
 
 void Door::GenGood(bool isYellowDoor, int leftGoodLv, int rightGoodLv) {
+    isYellow = isYellowDoor;
     for (std::size_t k = 0; k < doorwayInfos.size(); ++k) {
         const engine::Node* doorway = doorwayInfos[k].transform.get();
         const bool isLeft = doorway && doorway->sceneObject().name() == "doorwayLeft";

@@ -53,6 +53,8 @@ class Door : public engine::Component {
     /// level for "doorwayLeft", the right one for every other doorway), placed from what was
     /// recorded before the first frame, so raising a door again never shifts anything.
     void GenGood(bool isYellowDoor, int leftGoodLv, int rightGoodLv);
+    /// Whether the door was last raised yellow, hiding which offer is better.
+    bool IsYellow() const { return isYellow; }
     /// The shown item of the first doorway whose node has this name, or nullptr.
     engine::Node* GetGoodsByDoorwayName(std::string_view doorwayName) const;
 
@@ -85,6 +87,7 @@ class Door : public engine::Component {
     /// The door's local height when it stands.
     float restingLocalY = 0.0f;
     bool isRecorded = false;
+    bool isYellow = false;
     engine::TweenHandle riseTween;
 };
 

@@ -11,6 +11,7 @@
 #include "game/course/buyyer.h"
 #include "game/course/level.h"
 #include "game/flow/game_events.h"
+#include "game/flow/game_sounds.h"
 #include "game/flow/goods_limits.h"
 
 namespace game {
@@ -70,6 +71,7 @@ engine::Routine Level::AuctionRoutine(Table::Goods goodsCfg,
         if (Buyyer* buyer = slot < buyyers.size() ? buyyers[slot].get() : nullptr)
             buyer->ShowPrice(lastPrice);
         GameEvents::bid(engine(), bidder, lastPrice);
+        GameSounds::play(engine(), Sound::Bid);
 
         co_await engine::seconds(kBidInterval);
     }

@@ -16,6 +16,7 @@
 #include "engine/ui/sprite_loader.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/flow/common.h"
+#include "game/flow/game_sounds.h"
 
 namespace game {
 
@@ -120,7 +121,8 @@ void Common::playGoldFlyEffect(const engine::Vec3& pos, const engine::Vec3& toPo
         sequence.append(
             engine::tweenAlpha(*coin.getComponent<engine::Image>(), 0.0f, kFadeSeconds));
         engine::Ref<engine::SceneObject> landed = coins[i];
-        sequence.appendCallback([fly, landed] {
+        sequence.appendCallback([fly, landed, heardIn = &engine] {
+            GameSounds::play(*heardIn, Sound::CoinLand);
             if (fly->listener)
                 fly->listener(fly->goldIndex++);
             if (landed)

@@ -16,6 +16,7 @@
 #include "game/flow/common.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/game_events.h"
+#include "game/flow/game_sounds.h"
 #include "game/flow/goods_limits.h"
 #include "game/flow/user_model.h"
 #include "game/props/particle_auto_destroy.h"
@@ -87,6 +88,8 @@ void GameController::start() {
 
     GameEvents::controllerStarted(engine(), UserModel::Instance().LevelId(), loadedLayout_,
                                   goodsCfg.size());
+    // From the first level on; a reload leaves the loop playing where it is.
+    GameSounds::music(engine());
 }
 
 void GameController::SetState(GameState state) {

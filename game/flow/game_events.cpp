@@ -117,6 +117,10 @@ void auction(const engine::Engine& engine, float price) {
     write(engine, "auction", {{"price", price}});
 }
 
+void sound(const engine::Engine& engine, std::string_view name) {
+    write(engine, "sound", {{"name", name}});
+}
+
 }  // namespace GameEvents
 
 }  // namespace game

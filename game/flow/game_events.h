@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Engine;
@@ -98,6 +99,9 @@ void doorway(const engine::Engine& engine, int door, DoorwaySide side,
 void bid(const engine::Engine& engine, int buyer, float price);
 /// The auction ended: "auction" with price, the last bid.
 void auction(const engine::Engine& engine, float price);
+
+/// A sound started (the music too): "sound" with name, the sound's file name without ".wav".
+void sound(const engine::Engine& engine, std::string_view name);
 
 }  // namespace GameEvents
 

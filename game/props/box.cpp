@@ -11,6 +11,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/characters/player.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/game_sounds.h"
 
 namespace game {
 
@@ -46,10 +47,15 @@ void Box::onTriggerEnter(engine::Collider& other) {
             half->addComponent<engine::MeshCollider>().setConvex(true);
         }
         scene().destroy(sceneObject());
+        GameSounds::play(engine(), Sound::BoxChop);
     } else if (weapon.compareTag("PlayerShield")) {
         Player* player = GameController::ins ? GameController::ins->player.get() : nullptr;
-        if (player && player->GetState() != Actor::State::Dead)
+        if (player && player->GetState() != Actor::State::Dead) {
+            // One swing is heard once, however many boxes it meets.
+            if (player->GetUpperBodyState() == Actor::UpperBodyState::Idle)
+                GameSounds::play(engine(), Sound::Swing);
             player->SetUpperBodyState(Actor::UpperBodyState::Attack);
+        }
     }
 }
 

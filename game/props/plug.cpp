@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/particle_system.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/game_sounds.h"
 #include "game/props/particle_auto_destroy.h"
 
 namespace game {
@@ -41,6 +42,9 @@ void Plug::GenSparkEffect() {
     spark->node().setParent(&node(), true);
     spark->addComponent<ParticleAutoDestroy>();
     spark->node().setLocalPosition(engine::Vec3(0.0f));
+    // Sparks come again and again while the plug touches something: under the rest, and the
+    // first voice given up when many sounds play.
+    GameSounds::play(engine(), Sound::TvSparks, 0.6f);
 }
 
 }  // namespace game

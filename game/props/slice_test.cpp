@@ -22,6 +22,7 @@
 #include "game/flow/common.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/game_sounds.h"
 #include "game/flow/profile_gold.h"
 #include "game/flow/saturating_int.h"
 #include "game/flow/user_model.h"
@@ -54,6 +55,8 @@ Player* currentPlayer() {
 
 void SliceTest::start() {
     autoRotate = engine::Ref<AutoRotate>(sceneObject().getComponentInChildren<AutoRotate>());
+    if (autoRotate && autoRotate->enabled())
+        GameSounds::play(engine(), Sound::SawFlight);
 }
 
 void SliceTest::onTriggerEnter(engine::Collider& other) {
@@ -154,6 +157,7 @@ void SliceTest::PayCut(const engine::Vec3& tipPosition) {
     GameUI::OnShowTips.invoke("+1", tipPosition);
     writeProfileGold(engine(), SaturatingAdd(UserModel::Instance().Gold(), 1));
     DataManager::levelGainGold = SaturatingAdd(DataManager::levelGainGold, 1);
+    GameSounds::play(engine(), Sound::Cut);
 }
 
 void SliceTest::onCollisionEnter(const engine::Collision& collision) {
@@ -169,6 +173,11 @@ void SliceTest::onCollisionEnter(const engine::Collision& collision) {
         if (!parseMultiplier(other.name(), multiplier))
             return;
         DataManager::goldMult = multiplier;
+        // A blade lying across two planes touches both; it lands once.
+        if (!landed) {
+            landed = true;
+            GameSounds::play(engine(), Sound::PlaneLand);
+        }
         TimingExtensions::Delay(*this, 0.0f, [this] { Win(); });
     } else if (other.compareTag("Ceil")) {
         if (auto* body = sceneObject().getComponent<engine::Rigidbody>())
@@ -181,6 +190,7 @@ void SliceTest::Break() {
         autoRotate->setEnabled(false);
     if (auto* body = sceneObject().getComponent<engine::Rigidbody>())
         body->setVelocity(engine::Vec3(0));
+    GameSounds::play(engine(), Sound::GroundBreak);
     if (Player* player = currentPlayer())
         player->SetState(Actor::State::Dead);
 

@@ -49,6 +49,8 @@ class SliceTest : public engine::Component {
     void Win();
 
     engine::Ref<AutoRotate> autoRotate;
+    /// Set by the first score plane touched: the landing is heard once.
+    bool landed = false;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/tween/tween_manager.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/game_events.h"
+#include "game/flow/game_sounds.h"
 #include "game/flow/saturating_int.h"
 #include "game/flow/user_model.h"
 
@@ -29,7 +30,10 @@ void Fail::start() {
                                 .total = cur_totalGold});
 
     if (nextButton)
-        clickListener_ = nextButton->onClick().subscribe(*this, [this] { reloadGameScene(); });
+        clickListener_ = nextButton->onClick().subscribe(*this, [this] {
+            GameSounds::play(engine(), Sound::Button);
+            reloadGameScene();
+        });
     beginOpening();
 
     auto& tweens = engine::TweenManager::of(engine());

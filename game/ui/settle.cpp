@@ -14,6 +14,7 @@
 #include "game/flow/common.h"
 #include "game/flow/data_manager.h"
 #include "game/flow/game_events.h"
+#include "game/flow/game_sounds.h"
 #include "game/flow/money_text.h"
 #include "game/flow/profile_gold.h"
 #include "game/flow/saturating_int.h"
@@ -75,7 +76,10 @@ void Settle::start() {
 
     prepareButtonFace();
     if (nextButton)
-        clickListener_ = nextButton->onClick().subscribe(*this, [this] { onNextClicked(); });
+        clickListener_ = nextButton->onClick().subscribe(*this, [this] {
+            GameSounds::play(engine(), Sound::Button);
+            onNextClicked();
+        });
     beginOpening();
 
     engine::Ref<Settle> self(this);

@@ -25,4 +25,5 @@ hr_wall(sdl_outside_platform    sdl_header               hr_app             "SDL
 hr_wall(gl_outside_backend      gl_call                  hr_game            "undefined reference to .glClear")
 hr_wall(game_draws_no_gl        gl_backend_header        hr_game            "engine/gl/render_system.h: No such file")
 hr_wall(render_below_ui         ui_header                hr_engine_render   "engine/ui/canvas.h: No such file")
+hr_wall(audio_below_platform    sdl_audio_header         hr_engine_audio    "engine/platform/sdl_audio_output.h: No such file")
 hr_wall(public_headers          public_headers           hr_app             "")

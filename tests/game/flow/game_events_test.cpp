@@ -72,6 +72,8 @@ const std::vector<Row> kRows = {
      R"("type":"doorway","door":-1,"goods":null,"offers":[7,null],"side":"right"})"},
     {[](auto& e) { GameEvents::bid(e, 2, 101.0f); }, R"("type":"bid","buyer":2,"price":101.0})"},
     {[](auto& e) { GameEvents::auction(e, 101.0f); }, R"("type":"auction","price":101.0})"},
+    {[](auto& e) { GameEvents::sound(e, "door_better"); },
+     R"("type":"sound","name":"door_better"})"},
 };
 
 TEST(GameEventsTest, EveryRowIsWrittenWithItsDocumentedKeysInOrder) {

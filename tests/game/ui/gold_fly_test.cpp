@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/core/node.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/flow/common.h"
+#include "game/flow/game_sounds.h"
+#include "tests/engine/audio/wav_fixture.h"
 #include "tests/game/ui/panel_fixture.h"
 
 using namespace game;
@@ -151,6 +157,29 @@ TEST_F(GoldFlyTest, LayoutsWithoutCoinsOrWithoutListener) {
     run(0.8f);
     frames(1);
     EXPECT_EQ(parent->childCount(), 0) << "coins without a listener still land and go";
+}
+
+TEST_F(GoldFlyTest, EveryCoinIsHeardAsItLands) {
+    const std::filesystem::path sounds = std::filesystem::temp_directory_path() / "hr_coin_sounds";
+    audio_testing::writeSounds(sounds, std::vector<std::string_view>{soundName(Sound::CoinLand)});
+    engine::Audio& audio = engine::Audio::of(engine);
+    audio.setSoundFolder(sounds);
+    const std::vector<GoldInfo> three{
+        {1.0f, {10.0f, 0.0f}}, {1.0f, {0.0f, 0.0f}}, {1.0f, {-10.0f, 0.0f}}};
+    for (const std::vector<GoldInfo>* layout :
+         {&three, static_cast<const std::vector<GoldInfo>*>(nullptr)}) {
+        const std::size_t coins = layout ? layout->size() : 14;
+        SCOPED_TRACE(coins);
+        landings.clear();
+        const std::size_t before = audio.started().size();
+        fly(layout, true);
+        run(0.5f);
+        EXPECT_EQ(audio.started().size(), before + landings.size()) << "none ahead of its landing";
+        run(1.0f);
+        ASSERT_EQ(landings.size(), coins);
+        EXPECT_EQ(audio.started(), std::vector<std::string>(before + coins, "coin_land"));
+    }
+    std::filesystem::remove_all(sounds);
 }
 
 TEST_F(GoldFlyTest, CoinsGoWithTheirParent) {
