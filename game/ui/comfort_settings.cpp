@@ -2,6 +2,7 @@
 
 #include "engine/assets/settings_service.h"
 #include "engine/assets/settings_store.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/kits/haptics/haptics.h"
 
@@ -38,6 +39,9 @@ void ComfortSettings::save(engine::SettingsStore& store) const {
 
 void ComfortSettings::apply(engine::Engine& engine) const {
     engine::Haptics::of(engine).setEnabled(vibrationOn);
+    engine::Audio& audio = engine::Audio::of(engine);
+    audio.setSoundsOn(soundOn);
+    audio.setMusicOn(musicOn);
 }
 
 }  // namespace game

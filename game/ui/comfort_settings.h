@@ -28,8 +28,7 @@ struct ComfortSettings {
     /// Writes all three keys in one write; nothing is written when they are already stored so.
     void save(engine::SettingsStore& store) const;
 
-    /// Sends the choices to the engine's outputs: haptics, and the sound and music of the audio
-    /// room where the engine has one.
+    /// Sends the choices to the engine's outputs: haptics, and the audio's sounds and music.
     void apply(engine::Engine& engine) const;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/finger.h"
 #include "engine/ui/ui_pointer.h"
+#include "game/flow/game_sounds.h"
 
 namespace game {
 
@@ -48,9 +49,15 @@ void SettingsPanel::start() {
     settings_.apply(engine());
     showChoices();
     if (openButton)
-        openClicks_ = openButton->onClick().subscribe(*this, [this] { open(); });
+        openClicks_ = openButton->onClick().subscribe(*this, [this] {
+            GameSounds::play(engine(), Sound::Button);
+            open();
+        });
     if (closeButton)
-        closeClicks_ = closeButton->onClick().subscribe(*this, [this] { close(); });
+        closeClicks_ = closeButton->onClick().subscribe(*this, [this] {
+            GameSounds::play(engine(), Sound::Button);
+            close();
+        });
     if (soundButton)
         soundClicks_ =
             soundButton->onClick().subscribe(*this, [this] { flip(&ComfortSettings::soundOn); });
@@ -68,6 +75,8 @@ void SettingsPanel::flip(bool ComfortSettings::*choice) {
         settings_.save(*store);
     settings_.apply(engine());
     showChoices();
+    // After the switch: turning sound on is heard at once, turning it off is silent.
+    GameSounds::play(engine(), Sound::Button);
 }
 
 void SettingsPanel::showChoices() {

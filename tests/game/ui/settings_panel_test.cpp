@@ -12,6 +12,7 @@
 #include "engine/assets/content_library.h"
 #include "engine/assets/settings_service.h"
 #include "engine/assets/settings_store.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/haptic_device.h"
 #include "engine/core/scene.h"
@@ -149,6 +150,7 @@ TEST_F(SettingsPanelTest, TheSwitchesAreSavedAndReadAgainByTheNextStart) {
         EXPECT_EQ(panel.musicText->text(), "ON");
         EXPECT_EQ(panel.vibrationText->text(), "OFF");
         EXPECT_FALSE(engine::Haptics::of(run.engine).enabled()) << "applied at once";
+        EXPECT_FALSE(engine::Audio::of(run.engine).soundsOn());
     }
     {
         engine::SettingsStore file(dir);
@@ -163,6 +165,13 @@ TEST_F(SettingsPanelTest, TheSwitchesAreSavedAndReadAgainByTheNextStart) {
     EXPECT_FALSE(panel.settings().vibrationOn);
     EXPECT_EQ(panel.soundText->text(), "OFF");
 
+    engine::Audio& audio = engine::Audio::of(again.engine);
+    EXPECT_FALSE(audio.soundsOn());
+    EXPECT_TRUE(audio.musicOn());
+    const std::size_t startedBefore = audio.started().size();
+    EXPECT_FALSE(audio.play("bid"));
+    EXPECT_EQ(audio.started().size(), startedBefore) << "sound off after the restart: silence";
+
     int buzzes = 0;
     engine::Haptics& haptics = engine::Haptics::of(again.engine);
     haptics.setDevice(std::make_unique<CountingDevice>(buzzes));
@@ -173,6 +182,9 @@ TEST_F(SettingsPanelTest, TheSwitchesAreSavedAndReadAgainByTheNextStart) {
     again.tap(*panel.vibrationButton);
     haptics.lightImpact();
     EXPECT_EQ(buzzes, 1);
+    again.tap(*panel.soundButton);
+    EXPECT_TRUE(audio.play("bid"));
+    EXPECT_EQ(audio.started().back(), "bid");
 }
 
 TEST(ComfortSettings, MissingKeysAreOnAndOnlyZeroIsOff) {
