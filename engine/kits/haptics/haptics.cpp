@@ -1,7 +1,7 @@
 #include "engine/kits/haptics/haptics.h"
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten/em_js.h>
+#include <emscripten.h>
 
 // Feature-checked: desktop browsers and iOS have no vibrate, and some throw when the page has not
 // been touched yet; a buzz is never worth an error.
