@@ -60,7 +60,7 @@ Complaint setPath(std::string_view value, std::optional<std::filesystem::path>& 
     return std::nullopt;
 }
 
-const std::array<Flag, 13> kFlags = {{
+const std::array<Flag, 15> kFlags = {{
     {"--headless", ValueKind::None, "", "", "run without a window; no display needed",
      [](std::string_view, Options& o) -> Complaint {
          o.headless = true;
@@ -152,6 +152,16 @@ const std::array<Flag, 13> kFlags = {{
     {"--show-fps", ValueKind::None, "", "", "show the measured frame rate in the window's title",
      [](std::string_view, Options& o) -> Complaint {
          o.showFps = true;
+         return std::nullopt;
+     }},
+    {"--show-settings", ValueKind::None, "", "", "open the settings panel at the start (pictures)",
+     [](std::string_view, Options& o) -> Complaint {
+         o.showSettings = true;
+         return std::nullopt;
+     }},
+    {"--show-pause", ValueKind::None, "", "", "draw the pause overlay over the game (pictures)",
+     [](std::string_view, Options& o) -> Complaint {
+         o.showPause = true;
          return std::nullopt;
      }},
     {"--help", ValueKind::None, ", -h", "", "print this help and exit",

@@ -54,6 +54,11 @@ struct Options {
     std::optional<std::filesystem::path> eventsFile;
     /// Show the measured frame rate in the window's title (a visible window only).
     bool showFps = false;
+    /// Open the settings panel as the first scene starts (for pictures of it).
+    bool showSettings = false;
+    /// Show the pause overlay over a running game (for pictures of it: a paused game's clock
+    /// would never reach a screenshot's time).
+    bool showPause = false;
     friend bool operator==(const Options&, const Options&) = default;
 };
 

@@ -9,6 +9,7 @@
 
 #include "app/autoplay_summary.h"
 #include "app/game_app.h"
+#include "app/player_comforts.h"
 #include "engine/core/engine.h"
 #include "engine/gl/render_system.h"
 #include "engine/input/input.h"
@@ -96,6 +97,7 @@ int playFixedFrames(engine::Engine& engine, engine::Window* window, ScreenshotSc
 
 WindowLoop::WindowLoop(engine::Engine& engine, engine::Window& window, const Options& options)
     : engine_(engine), window_(window), options_(options), pacer_(window, pacingClock_) {
+    connectPlayerComforts(engine, window);
     if (options.showFps)
         fpsTitle_.emplace(engine::WindowOptions{}.title);
 }

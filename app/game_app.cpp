@@ -11,6 +11,7 @@
 #include "app/autoplay.h"
 #include "app/frame_loops.h"
 #include "app/install_game.h"
+#include "app/player_comforts.h"
 #include "app/screenshot_schedule.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/content_error.h"
@@ -225,6 +226,7 @@ void GameSession::setUp() {
     try {
         installGame(engine, *registry_, *library_);
         engine.loadSceneNow(kFirstScene);
+        showForPictures(engine, options_);
     } catch (const std::exception& e) {
         // Bad or missing content, the goods table included: nothing can be played.
         err_ << "hammer-run: " << e.what() << "\n";

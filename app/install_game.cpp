@@ -7,6 +7,7 @@
 #include "engine/assets/content_service.h"
 #include "engine/assets/open_content.h"
 #include "engine/core/engine.h"
+#include "engine/kits/haptics/haptics.h"
 #include "engine/kits/register_kits.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register_physics.h"
@@ -28,6 +29,7 @@ void installGame(engine::Engine& engine, engine::ComponentRegistry& registry,
     // Services that components reach on their first use are made up front, outside any hook.
     engine::PhysicsWorld::of(engine);
     engine::TweenManager::of(engine);
+    engine::Haptics::of(engine);
     if (!engine::ContentService::find(engine))
         engine.addSystem(std::make_unique<engine::ContentService>(library));
 }

@@ -35,10 +35,13 @@
 #include "game/props/thorn.h"
 #include "game/props/tv.h"
 #include "game/ui/count_down.h"
+#include "game/ui/course_progress.h"
 #include "game/ui/fail.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/guide.h"
+#include "game/ui/pause_overlay.h"
 #include "game/ui/rank_list.h"
+#include "game/ui/settings_panel.h"
 #include "game/ui/settle.h"
 #include "game/ui/user.h"
 
@@ -188,6 +191,27 @@ void registerUi(engine::ComponentRegistry& registry) {
         f.field("LevelText", &GameUI::LevelText);
         f.field("tipsTemplate", &GameUI::tipsTemplate);
         f.field("nameTemplate", &GameUI::nameTemplate);
+        f.field("settingsPanel", &GameUI::settingsPanel);
+    });
+    registry.add<SettingsPanel>("SettingsPanel", [](engine::FieldTable<SettingsPanel>& f) {
+        f.field("openButton", &SettingsPanel::openButton);
+        f.field("panel", &SettingsPanel::panel);
+        f.field("closeButton", &SettingsPanel::closeButton);
+        f.field("soundButton", &SettingsPanel::soundButton);
+        f.field("musicButton", &SettingsPanel::musicButton);
+        f.field("vibrationButton", &SettingsPanel::vibrationButton);
+        f.field("soundText", &SettingsPanel::soundText);
+        f.field("musicText", &SettingsPanel::musicText);
+        f.field("vibrationText", &SettingsPanel::vibrationText);
+        f.field("onColor", &SettingsPanel::onColor);
+        f.field("offColor", &SettingsPanel::offColor);
+    });
+    registry.add<PauseOverlay>("PauseOverlay", [](engine::FieldTable<PauseOverlay>& f) {
+        f.field("sheet", &PauseOverlay::sheet);
+    });
+    registry.add<CourseProgress>("CourseProgress", [](engine::FieldTable<CourseProgress>& f) {
+        f.field("bar", &CourseProgress::bar);
+        f.field("fill", &CourseProgress::fill);
     });
     registry.add<User>("User",
                        [](engine::FieldTable<User>& f) { f.field("goldText", &User::goldText); });

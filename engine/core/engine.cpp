@@ -56,6 +56,13 @@ void Engine::performSceneLoad(const std::string& name) {
 }
 
 void Engine::tick(float dt) {
+    if (pause_.paused()) {
+        // The overlay that says so still has to be drawn; nothing else may move.
+        time_.deltaTime_ = 0.0f;
+        forEachSystem([&](EngineSystem& s) { s.render(); });
+        return;
+    }
+
     // 1. time
     time_.deltaTime_ = std::clamp(dt, 0.0f, Time::kMaxDeltaTime);
     time_.time_ += time_.deltaTime_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/layer_table.h"
+#include "engine/core/pause.h"
 #include "engine/core/random.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene.h"
@@ -60,6 +61,9 @@ class Engine {
     Random& random() { return random_; }
     RoutineScheduler& routines() { return *routines_; }
     LayerTable& layers() { return layers_; }
+    /// Whether game time runs; a paused tick only draws.
+    Pause& pause() { return pause_; }
+    const Pause& pause() const { return pause_; }
 
     /// Screen size in pixels (portrait 1080 x 1920 unless the command line says otherwise).
     int screenWidth() const { return screenWidth_; }
@@ -109,6 +113,7 @@ class Engine {
     ///  physics)  4 input  5 update  6 routines  7 tweens  8 lateUpdate  9 destruction
     ///  10 render  11 end-of-frame routines  12 the scene load asked for (the frame that asks
     ///  still shows the old scene; the new one is first drawn after its first start and update).
+    /// While paused, only step 10 runs: the frame is drawn, nothing moves and no time passes.
     void tick(float dt);
 
   private:
@@ -118,6 +123,7 @@ class Engine {
     Time time_;
     Random random_;
     LayerTable layers_;
+    Pause pause_;
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;

@@ -3,12 +3,15 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "engine/core/pause.h"
 #include "engine/input/input.h"
 #include "engine/platform/internal/sdl_keys.h"
+#include "engine/platform/pause_feed.h"
 
 namespace engine {
 
@@ -16,6 +19,7 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool mouseDown = false;
+    std::optional<PauseFeed> pauseFeed;
 
     ~Impl() {
         if (context)
@@ -141,22 +145,64 @@ void Window::setTitle(const std::string& title) {
     SDL_SetWindowTitle(impl_->window, title.c_str());
 }
 
+void Window::feedPause(Pause& pause) {
+    if (offscreen_)
+        return;
+    impl_->pauseFeed.emplace(pause);
+    pause.allow(true);
+}
+
+namespace {
+
+/// The window changes that stop the game, or none.
+std::optional<WindowChange> pausingChange(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            return WindowChange::FocusLost;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            return WindowChange::Minimised;
+        case SDL_WINDOWEVENT_HIDDEN:
+            return WindowChange::Hidden;
+        default:
+            return std::nullopt;
+    }
+}
+
+/// The id a finger of `input` gets for an SDL touch: finger ids are device-wide numbers; 1 and
+/// up keeps them clear of the mouse.
+int touchFingerId(const SDL_TouchFingerEvent& event) {
+    return 1 + static_cast<int>(event.fingerId & 0x3fffffff);
+}
+
+}  // namespace
+
 bool Window::pollEvents(Input* input) {
     bool open = true;
     SDL_Event event;
+    std::optional<PauseFeed>& pause = impl_->pauseFeed;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_QUIT:
                 open = false;
                 break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                if (pause)
+                    pause->windowChanged(WindowChange::Background);
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                     open = false;
+                else if (const auto change = pausingChange(event.window); change && pause)
+                    pause->windowChanged(*change);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (event.button.which == SDL_TOUCH_MOUSEID ||
                     event.button.button != SDL_BUTTON_LEFT)
+                    break;
+                if (pause &&
+                    (event.type == SDL_MOUSEBUTTONDOWN ? pause->fingerDown(0) : pause->fingerUp(0)))
                     break;
                 impl_->mouseDown = event.type == SDL_MOUSEBUTTONDOWN;
                 if (input)
@@ -166,7 +212,8 @@ bool Window::pollEvents(Input* input) {
                                             impl_->mouseDown);
                 break;
             case SDL_MOUSEMOTION:
-                if (event.motion.which == SDL_TOUCH_MOUSEID || !impl_->mouseDown)
+                if (event.motion.which == SDL_TOUCH_MOUSEID || !impl_->mouseDown ||
+                    (pause && pause->fingerMoved(0)))
                     break;
                 if (input)
                     input->pushScreenFinger(0,
@@ -176,24 +223,38 @@ bool Window::pollEvents(Input* input) {
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP:
+            case SDL_FINGERUP: {
+                const int id = touchFingerId(event.tfinger);
+                if (pause) {
+                    const bool toPause = event.type == SDL_FINGERDOWN ? pause->fingerDown(id)
+                                         : event.type == SDL_FINGERUP ? pause->fingerUp(id)
+                                                                      : pause->fingerMoved(id);
+                    if (toPause)
+                        break;
+                }
                 if (input) {
-                    // Finger ids are device-wide numbers; 1 and up keeps them clear of the mouse.
-                    const int id = 1 + static_cast<int>(event.tfinger.fingerId & 0x3fffffff);
                     input->pushScreenFinger(id,
                                             impl_->touchToScreen(event.tfinger.x, event.tfinger.y),
                                             event.type != SDL_FINGERUP);
                 }
                 break;
+            }
             case SDL_KEYDOWN:
-            case SDL_KEYUP:
+            case SDL_KEYUP: {
                 if (event.key.repeat)
                     break;
-                if (input) {
-                    if (const auto key = keyFromSdl(event.key.keysym.sym))
-                        input->pushKey(*key, event.type == SDL_KEYDOWN);
+                const auto key = keyFromSdl(event.key.keysym.sym);
+                const bool down = event.type == SDL_KEYDOWN;
+                if (pause) {
+                    // A key SDL has no name for in our table still answers the overlay.
+                    const Key asked = key.value_or(Key::None);
+                    if (down ? pause->keyDown(asked) : pause->keyUp(asked))
+                        break;
                 }
+                if (input && key)
+                    input->pushKey(*key, down);
                 break;
+            }
             default:
                 break;
         }

@@ -6,6 +6,7 @@
 namespace engine {
 
 class Input;
+class Pause;
 
 /// How to open the game window.
 struct WindowOptions {
@@ -42,6 +43,12 @@ class Window {
     /// swap does not wait. Offscreen windows have no refresh and refuse anything but 0.
     bool setSwapInterval(int interval);
     void setTitle(const std::string& title);
+
+    /// From now on the window's focus, minimising, hiding and the app's trips to the background
+    /// pause the game, as do Escape and P; a key, tap or click continues (see PauseFeed). An
+    /// offscreen window has nobody at it and never pauses. `pause` must outlive the window's
+    /// calls to pollEvents.
+    void feedPause(Pause& pause);
 
     /// Handles every pending window event: mouse buttons and touches become fingers of `input`
     /// (pixels of the drawable, origin bottom-left; the mouse is finger 0, touches 1 and up),

@@ -259,7 +259,7 @@ class Player : public Actor {
     void ThrowAway(BarterGoods& goods);
     /// An instance of `effect` at the model plus `height`, travelling with the model.
     void PlayEffectAtModel(const std::shared_ptr<const engine::Template>& effect, float height);
-    /// A short vibration on devices that have one (see engine::haptics).
+    /// A short vibration on devices that have one, unless the player turned vibration off.
     void LightImpact();
 
     /// Price-class colour i (0 cheap .. 3 priceless); white when the scene gave fewer colours.

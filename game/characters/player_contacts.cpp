@@ -199,7 +199,7 @@ void Player::PlayEffectAtModel(const std::shared_ptr<const engine::Template>& ef
 }
 
 void Player::LightImpact() {
-    engine::haptics::lightImpact();
+    engine::Haptics::of(engine()).lightImpact();
 }
 
 }  // namespace game

@@ -15,7 +15,9 @@
 #include "game/flow/common.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/game_sounds.h"
+#include "game/ui/game_ui.h"
 #include "game/ui/guide.h"
+#include "game/ui/settings_panel.h"
 
 namespace game {
 
@@ -32,6 +34,10 @@ constexpr float kCameraFollow = 0.05f;
 
 void Player::OnFingerDown(const engine::Finger& finger) {
     GameController* game = GameController::ins.get();
+    // A press on the gear or on the open settings panel is for the settings, not the run.
+    if (game && game->gameUI && game->gameUI->settingsPanel &&
+        game->gameUI->settingsPanel->takesFinger(finger))
+        return;
     if (game && game->GetState() == GameState::None) {
         game->SetState(GameState::Gaming);
         GameSounds::play(engine(), Sound::FirstTouch);

@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/ui/gold_info.h"
+#include "game/ui/settings_panel.h"
 
 namespace game {
 
@@ -24,7 +25,7 @@ class GameUI : public engine::Component {
   public:
     using TemplateRef = std::shared_ptr<const engine::Template>;
 
-    // Scene-set: startButton, LevelText, tipsTemplate, nameTemplate.
+    // Scene-set: startButton, LevelText, tipsTemplate, nameTemplate, settingsPanel.
     /// Hidden before the first frame.
     engine::Ref<engine::Button> startButton;
     /// "Level " and the 1-based level number.
@@ -36,6 +37,8 @@ class GameUI : public engine::Component {
     TemplateRef tipsTemplate;
     /// One name label: a text on its root.
     TemplateRef nameTemplate;
+    /// The gear and its panel; a finger meant for them does not start or steer the run.
+    engine::Ref<SettingsPanel> settingsPanel;
 
     /// Plain tip at the screen point of `worldPos`: rises 200 units, grows to 1.5 and fades out
     /// after 0.4 s over 0.2 s; gone after 0.6 s.

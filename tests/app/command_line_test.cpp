@@ -21,7 +21,8 @@ void PrintTo(const Options& o, std::ostream* out) {
          << " dataDir=" << o.dataDir.value_or("-") << " content=" << o.contentDir.value_or("-")
          << " screen=" << o.screen.width << "x" << o.screen.height
          << " input=" << o.inputFile.value_or("-") << " events=" << o.eventsFile.value_or("-")
-         << " showFps=" << o.showFps << " screenshots=[";
+         << " showFps=" << o.showFps << " showSettings=" << o.showSettings
+         << " showPause=" << o.showPause << " screenshots=[";
     for (const ScreenshotRequest& shot : o.screenshots) {
         *out << shot.file << "@" << shot.seconds << " ";
     }
@@ -88,6 +89,11 @@ TEST(CommandLineTest, AcceptsGoodLines) {
         {{"--input", "fingers.jsonl"}, with([](Options& o) { o.inputFile = "fingers.jsonl"; })},
         {{"--events=ev.jsonl"}, with([](Options& o) { o.eventsFile = "ev.jsonl"; })},
         {{"--show-fps"}, with([](Options& o) { o.showFps = true; })},
+        {{"--show-settings"}, with([](Options& o) { o.showSettings = true; })},
+        {{"--show-pause", "--show-settings"}, with([](Options& o) {
+             o.showPause = true;
+             o.showSettings = true;
+         })},
         {{"--show-fps", "--show-fps", "--seconds", "3"}, with([](Options& o) {
              o.showFps = true;
              o.seconds = 3.0;
@@ -139,6 +145,7 @@ TEST(CommandLineTest, RejectsBadLinesWithOneLineNamingTheProblem) {
         {{"--autoplay", "best"}, "unexpected argument 'best'"},
         {{"--headless=yes"}, "--headless takes no value, got 'yes'"},
         {{"--show-fps=1"}, "--show-fps takes no value, got '1'"},
+        {{"--show-pause=yes"}, "--show-pause takes no value, got 'yes'"},
         {{"--show-fps", "60"}, "unexpected argument '60'"},
         {{"--autoplay=best"}, "--autoplay wants better, worse or random, got 'best'"},
         {{"--autoplay="}, "--autoplay wants better, worse or random, got ''"},
@@ -207,9 +214,9 @@ TEST(CommandLineTest, MainArgumentsSkipTheProgramName) {
 
 TEST(CommandLineTest, HelpHasOneLinePerFlag) {
     const std::vector<std::string> flags = {
-        "--headless", "--autoplay",   "--levels",   "--screen", "--seconds",
-        "--seed",     "--data-dir",   "--content",  "--input",  "--events",
-        "--help",     "--screenshot", "--show-fps",
+        "--headless", "--autoplay",   "--levels",   "--screen",        "--seconds",
+        "--seed",     "--data-dir",   "--content",  "--input",         "--events",
+        "--help",     "--screenshot", "--show-fps", "--show-settings", "--show-pause",
     };
     std::vector<std::string> lines;
     std::istringstream in(helpText());

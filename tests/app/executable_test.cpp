@@ -207,3 +207,67 @@ TEST_F(ExecutableTest, ASecondGameOnTheSameDataFolderIsTurnedAway) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Mean of the red, green and blue of every pixel.
+double brightness(const fs::path& file) {
+    std::string error;
+    const auto image = engine::readImageFile(file, error);
+    EXPECT_TRUE(image) << file << ": " << error;
+    if (!image)
+        return 0.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 3 < image->pixels.size(); i += 4)
+        sum += image->pixels[i] + image->pixels[i + 1] + image->pixels[i + 2];
+    return sum / (3.0 * static_cast<double>(image->pixels.size() / 4));
+}
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// The flags for the README's pictures: each dims the screen under its panel or overlay, and the
+// game's clock still reaches the picture's time.
+TEST_F(ExecutableTest, ThePanelAndOverlayFlagsDrawOverTheGame) {
+    const char* const flags[] = {"", "--show-settings", "--show-pause"};
+    double plain = 0.0;
+    for (const char* flag : flags) {
+        SCOPED_TRACE(flag);
+        const fs::path picture = dir / (std::string("shot") + flag + ".png");
+        const GameRun r =
+            runGame(std::string(flag) + " --screen 180x320 --seed 1 --data-dir '" +
+                        (dir / flag).string() + "' --screenshot '" + picture.string() + "@0.5'",
+                    dir / "stderr");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const double shown = brightness(picture);
+        if (*flag == '\0')
+            plain = shown;
+        else
+            EXPECT_LT(shown, plain * 0.8) << "the sheet dims what is under it";
+    }
+}
+
+// Escape and P pause only a game in a window; replayed into a headless run they are plain keys
+// and the run is the same to the event.
+TEST_F(ExecutableTest, AHeadlessRunNeverPausesOnItsKeys) {
+    const fs::path keys = dir / "keys.jsonl";
+    std::ofstream(keys) << "{\"frame\": 30, \"keys\": [\"Escape\"]}\n"
+                           "{\"frame\": 31, \"keysUp\": [\"Escape\"]}\n"
+                           "{\"frame\": 60, \"keys\": [\"P\"]}\n"
+                           "{\"frame\": 61, \"keysUp\": [\"P\"]}\n";
+    const std::string common = "--headless --autoplay --levels 1 --seed 1 ";
+    const GameRun plain = runGame(common + "--data-dir '" + (dir / "A").string() + "' --events '" +
+                                      (dir / "a.jsonl").string() + "'",
+                                  dir / "stderr");
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const GameRun pressed =
+        runGame(common + "--data-dir '" + (dir / "B").string() + "' --events '" +
+                    (dir / "b.jsonl").string() + "' --input '" + keys.string() + "'",
+                dir / "stderr");
+    ASSERT_EQ(pressed.exitCode, 0) << pressed.err;
+    EXPECT_EQ(readText(dir / "a.jsonl"), readText(dir / "b.jsonl"));
+}

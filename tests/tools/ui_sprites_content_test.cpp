@@ -87,9 +87,9 @@ std::vector<std::uint8_t> topRowFirst(const engine::RgbaImage& image) {
 }
 
 TEST_F(UiSpritesContentTest, TheAtlasHoldsEverySpriteTheHudUses) {
-    const char* const names[] = {"ui_three", "ui_two",   "ui_one",    "ui_go",
-                                 "one",      "ui_gold",  "ui_dollar", "ui_finger",
-                                 "ui_nav",   "ui_panel", "ui_button", "ui_bar"};
+    const char* const names[] = {"ui_three",  "ui_two",    "ui_one",    "ui_go",  "one",
+                                 "ui_gold",   "ui_dollar", "ui_finger", "ui_nav", "ui_panel",
+                                 "ui_button", "ui_bar",    "ui_gear"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_NE(engine::findSprite(library, std::string(kAtlasName) + "#" + name), nullptr);

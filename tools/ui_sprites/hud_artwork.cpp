@@ -46,6 +46,7 @@ std::vector<SpriteArt> atlasSprites() {
         {"ui_button", 192, 80, [](const Font&, int w, int h) { return drawButton(w, h); },
          kButtonBorder},
         {"ui_bar", 96, 24, [](const Font&, int w, int h) { return drawBar(w, h); }},
+        {"ui_gear", 96, 96, [](const Font&, int w, int h) { return drawGear(w, h); }},
     };
 }
 

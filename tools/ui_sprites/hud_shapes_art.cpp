@@ -1,5 +1,6 @@
 #include "tools/ui_sprites/hud_shapes_art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -190,6 +191,31 @@ Picture drawBar(int width, int height) {
     const Point c = middle(width, height);
     fill(bar, roundedBox(c, c.x - 1.0f, c.y - 1.0f, c.y - 1.0f), solid(hex(0xffffff)));
     return bar;
+}
+
+Picture drawGear(int width, int height) {
+    constexpr int kTeeth = 8;
+    Picture gear(width, height);
+    const Point c = middle(width, height);
+    const float edge = 3.0f;
+    const float outer = std::min(c.x, c.y) - edge - 1.0f;
+    const float body = outer * 0.74f;
+    // Each tooth a short thick stroke out from the body; round ends keep it friendly at 64 px.
+    Shape wheel = circle(c, body);
+    for (int i = 0; i < kTeeth; ++i) {
+        const float angle =
+            2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(kTeeth);
+        const Point direction{std::cos(angle), std::sin(angle)};
+        const Point inner = c + Point{direction.x * body * 0.8f, direction.y * body * 0.8f};
+        const Point tip =
+            c + Point{direction.x * (outer - outer * 0.12f), direction.y * (outer - outer * 0.12f)};
+        wheel = unite(wheel, capsule(inner, tip, outer * 0.14f));
+    }
+    const Shape hub = subtract(wheel, circle(c, body * 0.42f));
+    fillOutlined(gear, hub,
+                 verticalGradient(hex(0xffffff), hex(0xd5dbe3), c.y - outer, c.y + outer),
+                 hex(0x2a2f3a, 0.9f), edge);
+    return gear;
 }
 
 }  // namespace ui_sprites

@@ -22,5 +22,7 @@ Picture drawPanel(int width, int height, float corner);
 Picture drawButton(int width, int height);
 /// A small white rounded bar.
 Picture drawBar(int width, int height);
+/// A white cog wheel with a dark edge: the settings button.
+Picture drawGear(int width, int height);
 
 }  // namespace ui_sprites

@@ -16,12 +16,49 @@ EM_JS(void, hr_vibrate, (int milliseconds), {
 // clang-format on
 #endif
 
-namespace engine::haptics {
+namespace engine {
 
-void lightImpact() {
+namespace {
+
 #ifdef __EMSCRIPTEN__
-    hr_vibrate(kLightImpactMilliseconds);
+/// The page's vibration; browsers have no strength, only a length.
+class BrowserVibration : public HapticDevice {
+  public:
+    void buzz(float /*strength*/, int milliseconds) override { hr_vibrate(milliseconds); }
+};
+#endif
+
+std::unique_ptr<HapticDevice> platformDefaultDevice() {
+#ifdef __EMSCRIPTEN__
+    return std::make_unique<BrowserVibration>();
+#else
+    // The desktop's pads are found by the platform once a window is open.
+    return nullptr;
 #endif
 }
 
-}  // namespace engine::haptics
+}  // namespace
+
+Haptics::Haptics() : device_(platformDefaultDevice()) {}
+
+Haptics::~Haptics() = default;
+
+Haptics& Haptics::of(Engine& engine) {
+    if (Haptics* haptics = find(engine))
+        return *haptics;
+    return engine.addSystem(std::make_unique<Haptics>());
+}
+
+void Haptics::setDevice(std::unique_ptr<HapticDevice> device) {
+    device_ = std::move(device);
+}
+
+void Haptics::lightImpact() {
+    if (!enabled_)
+        return;
+    ++lightImpacts_;
+    if (device_)
+        device_->buzz(kLightImpactStrength, kLightImpactMilliseconds);
+}
+
+}  // namespace engine

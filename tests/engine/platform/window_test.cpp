@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/pause.h"
 #include "engine/input/input.h"
 
 namespace engine {
@@ -22,6 +23,18 @@ TEST(Window, OffscreenWindowHasTheAskedDrawableSizeAndStaysOpen) {
     EXPECT_TRUE(window->pollEvents(&Input::of(engine)));
     EXPECT_TRUE(window->pollEvents(nullptr));
     window->swap();
+}
+
+TEST(Window, AnOffscreenWindowHasNobodyAtItAndNeverPausesTheGame) {
+    std::string error;
+    auto window = Window::open({.width = 32, .height = 64, .offscreen = true}, error);
+    if (!window)
+        GTEST_SKIP() << error;
+    Engine engine;
+    window->feedPause(engine.pause());
+    EXPECT_FALSE(engine.pause().allowed());
+    engine.pause().pause(PauseCause::FocusLost);
+    EXPECT_FALSE(engine.pause().paused());
 }
 
 TEST(Window, CanBeOpenedAgainAfterClosing) {
