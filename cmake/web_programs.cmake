@@ -2,6 +2,12 @@
 # real filesystem), and the float-text printer whose output must equal the native one.
 
 set(HR_WEB_GL_LINK -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+# SDL's audio backend calls two of emscripten's JavaScript helpers from inline JavaScript, which
+# cannot name what it needs: without them the first sound stops the page ("autoResumeAudioContext
+# is not defined"). Their names start with '$', so they come from a file rather than through the
+# shell and make.
+set(HR_WEB_AUDIO_LINK
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/sdl_audio_library_funcs.json")
 
 # The page's game. It does not run by itself: the page mounts the data folder first and then
 # calls callMain with the flags from its query string. content/ is preloaded at /content, the
@@ -9,7 +15,7 @@ set(HR_WEB_GL_LINK -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 hr_web_program(hammer-run-web web app/main.cpp)
 set_target_properties(hammer-run-web PROPERTIES OUTPUT_NAME hammer-run)
 target_link_libraries(hammer-run-web PRIVATE hr_app)
-target_link_options(hammer-run-web PRIVATE ${HR_WEB_GL_LINK} -sENVIRONMENT=web -sINVOKE_RUN=0
+target_link_options(hammer-run-web PRIVATE ${HR_WEB_GL_LINK} ${HR_WEB_AUDIO_LINK} -sENVIRONMENT=web -sINVOKE_RUN=0
   -sEXIT_RUNTIME=0 -lidbfs.js
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,callMain,addRunDependency,removeRunDependency)

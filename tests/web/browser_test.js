@@ -272,7 +272,7 @@ describe('playing', () => {
     }
   });
 
-  test('a hidden page stops the game and copies the profile out; shown again, it plays on',
+  test('a hidden page stops the game and copies the profile out; shown again, a tap plays on',
     async () => {
       const context = await newPhone();
       try {
@@ -296,6 +296,13 @@ describe('playing', () => {
         await page.evaluate(() => window.hammerRun.whenSynced());
         assert.ok(await page.evaluate(() => window.hammerRun.syncs) > syncsBefore);
         await setVisibility('visible');
+        // Back on screen the game waits under its "tap to continue" overlay, as after any pause.
+        await page.waitForTimeout(2000);
+        const beforeTap = await readEvents(page, '/tmp/e.jsonl');
+        assert.ok(!beforeTap.some((e) => e.type === 'doorway'),
+          'the game went on before the player tapped to continue');
+        const box = await page.locator('#canvas').boundingBox();
+        await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
         await waitForEvent(page, '/tmp/e.jsonl', (e) => e.type === 'doorway', 30_000);
       } finally {
         await context.close();
