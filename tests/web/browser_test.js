@@ -333,7 +333,10 @@ describe('playing', () => {
       }));
       figures.push(`${fps.toFixed(1)} fps over 4 s of autoplay at ${SCREEN_QUERY}`);
       // What the page shows, as the browser composites it: blank would be one colour all over.
-      const [shown] = await shrinkPngs(page, [await page.locator('#canvas').screenshot()], 54, 96);
+      const canvasPng = await page.locator('#canvas').screenshot();
+      // HR_WEB_PICTURE=FILE keeps this frame (the README's browser picture comes from here).
+      if (process.env.HR_WEB_PICTURE) fs.writeFileSync(process.env.HR_WEB_PICTURE, canvasPng);
+      const [shown] = await shrinkPngs(page, [canvasPng], 54, 96);
       assert.ok(standardDeviation(shown) > 20, 'the canvas on the page looks blank');
 
       const finished = await waitForEvent(page, '/tmp/e.jsonl',
