@@ -82,9 +82,14 @@ hr_web_build_sdl2() {
     if [[ -f "$stamp" ]]; then
         return 0
     fi
-    local source
+    local source checks=()
     source="$(hr_web_source_dir "$deps_dir" libsdl2)"
-    emcmake cmake -S "$source" -B "$deps_dir/sdl2-build" -DCMAKE_BUILD_TYPE=Release \
+    # The configure checks' answers for the toolchain and SDL2 they were taken with (see the file).
+    if [[ "$(basename "$source")" == libsdl2-2.26.5* ]] &&
+        emcc --version | head -n 1 | grep -q ' 3\.1\.6 '; then
+        checks=(-C "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/web_sdl2_checks.cmake")
+    fi
+    emcmake cmake "${checks[@]}" -S "$source" -B "$deps_dir/sdl2-build" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$deps_dir/prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
         -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_AUDIO=ON -DSDL_PTHREADS=OFF
     cmake --build "$deps_dir/sdl2-build" -j"$jobs"
