@@ -17,6 +17,8 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/user_model.h"
 
+using namespace game;
+
 namespace {
 
 constexpr int kFrames = 5;

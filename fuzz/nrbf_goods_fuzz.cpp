@@ -19,6 +19,8 @@
 #include "tools/goods_table/goods_writer.h"
 #include "tools/goods_table/table_lists_writer.h"
 
+using namespace game;
+
 namespace {
 
 // Bit for bit, so a NaN price read back as the same NaN counts as equal.
