@@ -290,9 +290,10 @@ int GameSession::finish() {
         store.save();
         return result;
     }
-    // The profile is written on every change; saving once more leaves the file in place even
-    // for a run that changed nothing.
-    if (!store.save()) {
+    // The profile is written at the end of every frame that changed it; a first run that changed
+    // nothing, or one whose last write failed, writes it here, so the file is in place however
+    // the run went.
+    if (!store.fileIsCurrent() && !store.save()) {
         err_ << "hammer-run: could not write " << store.filePath().string() << "\n";
         return kExitRuntimeError;
     }

@@ -267,16 +267,39 @@ void SettingsStore::apply(const SettingsChanges& changes) {
         }
     }
     if (changed || unsaved_) {
-        save();
+        fileIsCurrent_ = false;
+        writeNowOrAtFlush();
     }
 }
 
 void SettingsStore::deleteAll() {
     values_.clear();
-    save();
+    fileIsCurrent_ = false;
+    writeNowOrAtFlush();
+}
+
+void SettingsStore::writeNowOrAtFlush() {
+    if (holdWrites_) {
+        writeDue_ = true;
+    } else {
+        save();
+    }
+}
+
+void SettingsStore::holdWrites(bool hold) {
+    holdWrites_ = hold;
+    if (!hold) {
+        flush();
+    }
+}
+
+bool SettingsStore::flush() {
+    return writeDue_ ? save() : !unsaved_;
 }
 
 bool SettingsStore::save() {
+    // Due or not, this write is the one a flush would make; a failure waits for the next change.
+    writeDue_ = false;
     std::string problem;
     if (keepDamagedFile_) {
         problem = "the damaged file there could not be moved aside";
@@ -290,6 +313,7 @@ bool SettingsStore::save() {
     }
     if (problem.empty()) {
         unsaved_ = false;
+        fileIsCurrent_ = true;
         failureReported_ = false;
         afterDurableSave();
         return true;
@@ -333,6 +357,7 @@ void SettingsStore::load() {
         return;
     }
     values_ = std::move(parsed);
+    fileIsCurrent_ = true;
 }
 
 void SettingsStore::moveAside(const std::string& problem) {

@@ -33,8 +33,9 @@ class SettingsChanges {
 
 /// The platform's persistent store of 32-bit integers by key: the player's profile (gold, level
 /// ids) lives here. Backed by one flat JSON object in `DIR/settings.json`. Every change is
-/// written through at once and the file is replaced atomically, so a crash or power cut leaves
-/// either the old file or the new one, never a torn mix.
+/// written through at once (or, with writes held, at the next `flush`) and the file is replaced
+/// atomically, so a crash or power cut leaves either the old file or the new one, never a torn
+/// mix. A change that leaves every value as it was writes nothing.
 ///
 /// A write that fails never throws: the value stays in memory, the old file stays as it was, and
 /// one warning line goes to the warnings stream. A damaged file is moved aside (never deleted)
@@ -59,20 +60,33 @@ class SettingsStore {
 
     /// The value stored under `key`, or `defaultValue` when there is none.
     int32_t getInt(std::string_view key, int32_t defaultValue = 0) const;
-    /// Stores `value` under `key` and writes the file now.
+    /// Stores `value` under `key` and writes the file now (with writes held: at the next flush).
     void setInt(std::string_view key, int32_t value);
     /// True when a value is stored under `key`.
     bool hasKey(std::string_view key) const;
-    /// Forgets `key` (no effect if absent) and writes the file now.
+    /// Forgets `key` (no effect if absent) and writes the file now (or at the next flush).
     void deleteKey(std::string_view key);
-    /// Applies every change in `changes` and writes the file once, now; nothing is written when
-    /// they leave the values as they were (and the file is not behind memory).
+    /// Applies every change in `changes` and writes the file once, now (or at the next flush);
+    /// nothing is written when they leave the values as they were (and the file is not behind
+    /// memory).
     void apply(const SettingsChanges& changes);
-    /// Forgets every key and writes the (now empty) file now.
+    /// Forgets every key and writes the (now empty) file now (or at the next flush).
     void deleteAll();
     /// Writes every value to disk now. False (after one warning line) if that failed; the values
     /// stay in memory and the next change tries again.
     bool save();
+
+    /// While held, changes are only gathered in memory and reach the file in one write at the
+    /// next `flush` (or `save`): a frame that changes many keys costs one durable write. Releasing
+    /// the hold flushes.
+    void holdWrites(bool hold);
+    /// Writes the changes gathered since the last write, if any. False if that write failed.
+    bool flush();
+    /// True when changes are waiting for `flush`.
+    bool writeDue() const { return writeDue_; }
+    /// True when the file holds exactly what memory does: it was read or written in full since
+    /// the last change, so saving again would write the same bytes.
+    bool fileIsCurrent() const { return fileIsCurrent_; }
 
     /// `DIR/settings.json`.
     const std::filesystem::path& filePath() const { return file_; }
@@ -85,6 +99,7 @@ class SettingsStore {
     using Values = std::map<std::string, int32_t, std::less<>>;
 
     void load();
+    void writeNowOrAtFlush();
     void moveAside(const std::string& problem);
     void warn(const std::string& line);
 
@@ -94,6 +109,10 @@ class SettingsStore {
     Values values_;
     // Memory holds changes the file does not, because the last write failed.
     bool unsaved_ = false;
+    // Changes (or a retry of a failed write) wait for the next flush; only while writes are held.
+    bool writeDue_ = false;
+    bool holdWrites_ = false;
+    bool fileIsCurrent_ = false;
     // The last write failed and was reported; later failures stay quiet until one succeeds.
     bool failureReported_ = false;
     // A damaged file could not be moved aside; writing would destroy it, so nothing is written.

@@ -14,6 +14,8 @@ Engine::~Engine() {
     scene_->destroyAll();
     scene_->flushDestroyed();
     routines_->stopEverything();
+    // A frame cut short (an error, the end of a run) still leaves its changes on disk.
+    saveStateThenWriteRecords();
     foundSystems_.clear();
     systems_.clear();
     scene_.reset();
@@ -31,6 +33,16 @@ void Engine::forEachSystem(const std::function<void(EngineSystem&)>& fn) {
     // next hook on.
     for (std::size_t i = 0; i < systems_.size(); ++i)
         fn(*systems_[i]);
+}
+
+bool Engine::hasUnsavedState() const {
+    return std::any_of(systems_.begin(), systems_.end(),
+                       [](const auto& s) { return s->hasUnsavedState(); });
+}
+
+void Engine::saveStateThenWriteRecords() {
+    forEachSystem([&](EngineSystem& s) { s.saveState(); });
+    forEachSystem([&](EngineSystem& s) { s.writeRecords(); });
 }
 
 void Engine::loadScene(std::string name) {
@@ -60,6 +72,7 @@ void Engine::tick(float dt) {
         // The overlay that says so still has to be drawn; nothing else may move.
         time_.deltaTime_ = 0.0f;
         forEachSystem([&](EngineSystem& s) { s.render(); });
+        saveStateThenWriteRecords();
         return;
     }
 
@@ -118,6 +131,9 @@ void Engine::tick(float dt) {
         pendingScene_.reset();
         performSceneLoad(name);
     }
+
+    // 13 and 14. Once per frame, however many keys changed in it.
+    saveStateThenWriteRecords();
 }
 
 }  // namespace engine

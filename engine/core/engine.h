@@ -45,6 +45,14 @@ class EngineSystem {
     virtual void render() {}
     /// Right after the scene's objects were all torn down for a scene load.
     virtual void onSceneUnloaded() {}
+    /// Step 13, on paused frames too, and once more as the engine is destroyed: writes what
+    /// must survive a crash (the profile) that changed during the frame, all in one go.
+    virtual void saveState() {}
+    /// True while this service holds changes that its next saveState will write.
+    virtual bool hasUnsavedState() const { return false; }
+    /// Step 14, after every service's saveState: records of the frame (the events file). They
+    /// come last so that a kill never leaves a record of a change the saved state lacks.
+    virtual void writeRecords() {}
 };
 
 /// The frame loop and the services every component reaches through it.
@@ -113,11 +121,18 @@ class Engine {
     ///  physics)  4 input  5 update  6 routines  7 tweens  8 lateUpdate  9 destruction
     ///  10 render  11 end-of-frame routines  12 the scene load asked for (the frame that asks
     ///  still shows the old scene; the new one is first drawn after its first start and update).
-    /// While paused, only step 10 runs: the frame is drawn, nothing moves and no time passes.
+    ///  13 saved state  14 records.
+    /// While paused, only steps 10, 13 and 14 run: the frame is drawn, nothing moves and no time
+    /// passes, but a switch pressed on the pause overlay is still saved.
     void tick(float dt);
+
+    /// True while some service holds changes its next saveState will write: a record written
+    /// now has to wait for that save.
+    bool hasUnsavedState() const;
 
   private:
     void performSceneLoad(const std::string& name);
+    void saveStateThenWriteRecords();
     void forEachSystem(const std::function<void(EngineSystem&)>& fn);
 
     Time time_;

@@ -38,8 +38,18 @@ EventLog::EventLog(const Engine& engine, const std::filesystem::path& file) : en
 }
 
 EventLog::~EventLog() {
-    if (file_)
+    if (file_) {
+        writeRecords();
         std::fclose(file_);
+    }
+}
+
+void EventLog::writeRecords() {
+    if (waiting_.empty())
+        return;
+    std::fwrite(waiting_.data(), 1, waiting_.size(), file_);
+    std::fflush(file_);
+    waiting_.clear();
 }
 
 void EventLog::write(std::string_view type, std::initializer_list<EventField> given) {
@@ -57,9 +67,14 @@ void EventLog::write(std::string_view type, std::initializer_list<EventField> gi
     for (const auto& [key, value] : fields.items())
         line[key] = value;
     const std::string text = line.dump() + "\n";
+    ++lines_;
+    // Once one line waits, the rest queue behind it: the file keeps the order they happened in.
+    if (!waiting_.empty() || engine_.hasUnsavedState()) {
+        waiting_ += text;
+        return;
+    }
     std::fwrite(text.data(), 1, text.size(), file_);
     std::fflush(file_);
-    ++lines_;
 }
 
 }  // namespace engine

@@ -13,8 +13,10 @@ namespace engine {
 
 /// The machine-readable record of a run (`--events FILE`): one JSON object per line, each with
 /// "t" (game seconds), "frame" and "type" plus the event's own fields. Every line is flushed as
-/// it is written, so a run that is killed keeps what happened up to then. Without a file every
-/// write is a no-op, so game code can report events unconditionally.
+/// it is written, so a run that is killed keeps what happened up to then; only while a service
+/// holds changes not yet saved (the profile, saved at the end of the frame) do lines wait, and
+/// go out right after that save, so the file never reports a change a kill could still undo.
+/// Without a file every write is a no-op, so game code can report events unconditionally.
 class EventLog : public EngineSystem {
   public:
     EventLog(const Engine& engine, const std::filesystem::path& file);
@@ -35,6 +37,9 @@ class EventLog : public EngineSystem {
     /// Lines written so far.
     std::size_t lineCount() const { return lines_; }
 
+    /// Writes the lines that waited for the frame's save.
+    void writeRecords() override;
+
     /// The engine's log, or nullptr when none was added.
     static EventLog* find(const Engine& engine) { return engine.findSystem<EventLog>(); }
 
@@ -43,6 +48,8 @@ class EventLog : public EngineSystem {
     std::FILE* file_ = nullptr;
     std::string error_;
     std::size_t lines_ = 0;
+    // Lines that wait for the frame's save, in order.
+    std::string waiting_;
 };
 
 }  // namespace engine

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/kits/event_log.h"
 
 namespace engine {
@@ -64,6 +69,48 @@ TEST(EventLogTest, FieldsAreWrittenByKeyWithTheirTypesKept) {
     EXPECT_EQ(line, R"({"t":0.0,"frame":0,"type":"row","alpha":0.10000000149011612,)"
                     R"("count":18446744073709551615,"flag":true,"list":[7,null,2.5],"none":null,)"
                     R"("seven":7,"text":"a \"quoted\" word","zeta":-3})");
+    std::filesystem::remove(file);
+}
+
+// Stands in for the profile: changes it holds go to disk at the end of the frame.
+class HeldState : public EngineSystem {
+  public:
+    explicit HeldState(std::filesystem::path events) : events_(std::move(events)) {}
+    void saveState() override {
+        if (held)
+            linesSeenAtSave = readLines(events_).size();
+        held = false;
+    }
+    bool hasUnsavedState() const override { return held; }
+    bool held = false;
+    std::optional<std::size_t> linesSeenAtSave;
+
+  private:
+    std::filesystem::path events_;
+};
+
+// A kill must never leave a line reporting a change that the saved state does not hold yet.
+TEST(EventLogTest, LinesWrittenWhileAChangeIsUnsavedWaitForItsSave) {
+    const auto file = std::filesystem::temp_directory_path() / "hr_event_log_held_test.jsonl";
+    Engine engine;
+    auto& log = engine.addSystem(std::make_unique<EventLog>(engine, file));
+    auto& state = engine.addSystem(std::make_unique<HeldState>(file));
+    log.write("before");
+    state.held = true;
+    log.write("settle");
+    state.held = false;  // later lines queue behind the waiting one, in order
+    log.write("gold");
+    EXPECT_EQ(readLines(file).size(), 1u);
+    state.held = true;
+    engine.tick(0.25f);
+    EXPECT_EQ(state.linesSeenAtSave, 1u);
+    const auto lines = readLines(file);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1]["type"], "settle");
+    EXPECT_EQ(lines[2]["type"], "gold");
+    EXPECT_EQ(lines[2]["frame"], 0) << "a line keeps the frame it was written in";
+    log.write("after");
+    EXPECT_EQ(readLines(file).size(), 4u);
     std::filesystem::remove(file);
 }
 
