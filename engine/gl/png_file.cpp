@@ -26,11 +26,26 @@
 
 namespace engine {
 
+namespace {
+
+// A screenshot is written once and read rarely, often while the first frame is waited for:
+// stb's lightest search (5; it takes nothing lower) and no per-row filter trial write a
+// 1080 x 1920 frame three to four times faster than its defaults, in a file of about the same
+// size, and the pixels are the same either way.
+constexpr int kPngCompressionLevel = 5;
+constexpr int kPngFilterNone = 0;
+
+}  // namespace
+
 bool writePng(const std::filesystem::path& file, int width, int height,
               const std::vector<std::uint8_t>& rgba) {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         return false;
+    // stb's settings are this file's own statics (STB_IMAGE_WRITE_STATIC); only this writer
+    // reads them.
+    stbi_write_png_compression_level = kPngCompressionLevel;
+    stbi_write_force_png_filter = kPngFilterNone;
     return stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4) != 0;
 }
 

@@ -1,7 +1,10 @@
 // GPU copies of meshes and pixels: uploaded when needed, again on change, freed with the mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -113,6 +116,41 @@ TEST(PngFileTest, WrittenPixelsReadBackBottomRowFirst) {
     EXPECT_FALSE(writePng("/nonexistent/dir/x.png", 2, 2, rgba));
     EXPECT_FALSE(readImageFile("/nonexistent/x.png", error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(PngFileTest, FramesOfNoiseGradientsAndFlatRowsReadBackExactly) {
+    // The writer trades compression for speed; whatever it skips, no pixel may change.
+    constexpr int kWidth = 67;
+    constexpr int kHeight = 41;
+    std::vector<std::uint8_t> rgba;
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < 4; ++c) {
+                noise = noise * 1664525u + 1013904223u;
+                const int kind = y % 3;
+                const int value = kind == 0   ? static_cast<int>(noise >> 24)
+                                  : kind == 1 ? (x * 4 + y + c * 50) % 256
+                                              : 90 + c;
+                rgba.push_back(static_cast<std::uint8_t>(value));
+            }
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("hr_gl_png_rows_" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(writePng(file, kWidth, kHeight, rgba));
+    std::string error;
+    const auto image = readImageFile(file, error);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->width, kWidth);
+    ASSERT_EQ(image->height, kHeight);
+    const std::size_t row = kWidth * 4;
+    for (int y = 0; y < kHeight; ++y) {
+        const auto written = rgba.begin() + static_cast<std::ptrdiff_t>(row * y);
+        const auto read =
+            image->pixels.begin() + static_cast<std::ptrdiff_t>(row * (kHeight - 1 - y));
+        EXPECT_TRUE(std::equal(written, written + static_cast<std::ptrdiff_t>(row), read))
+            << "row " << y;
+    }
 }
 
 TEST_F(GpuResourcesTest, ScreenReadsBackTopRowFirstAndOpaque) {
