@@ -36,5 +36,5 @@ fi
 
 started=$SECONDS
 HR_WEB_SITE="$site" HR_NATIVE_GAME="$native" NODE_PATH="$modules/node_modules" \
-    node --test-reporter=spec "$root/tests/web/browser_test.js"
+    node --test-reporter=tap "$root/tests/web/browser_test.js"
 echo "browser tests took $((SECONDS - started)) s"
