@@ -29,9 +29,13 @@ fi
 # Said explicitly either way, so a local build after a CI run in the same folder is not stuck
 # with the cached setting.
 if [[ -n "${CI:-}" ]]; then
-    options+=(-DHR_WERROR=ON)
+    # Line tables are all CI needs of debug info (the sanitizers' stack traces name file and
+    # line); full -g makes every object three times larger and the build a quarter slower.
+    options+=(-DHR_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 else
-    options+=(-DHR_WERROR=OFF)
+    options+=(-DHR_WERROR=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG"
+        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG")
 fi
 
 cmake -S "$root" -B "$build_dir" "${options[@]}"
