@@ -30,6 +30,29 @@ bool allLevelsDone(const Options& options, const LevelWatcher& watcher) {
     return options.levels && watcher.finishedLevels() >= *options.levels;
 }
 
+/// While it lives, `renderer` draws only the frames `screenshots` will keep: nobody sees an
+/// offscreen window, and a software driver spends most of a run drawing. The game still runs
+/// every frame in full, so what it does is the same.
+class PicturesOnlyDrawing {
+  public:
+    PicturesOnlyDrawing(engine::Engine& engine, engine::RenderSystem* renderer,
+                        const ScreenshotSchedule& screenshots)
+        : renderer_(renderer) {
+        if (renderer_)
+            renderer_->drawOnlyWhen(
+                [&engine, &screenshots] { return screenshots.dueAt(engine.time().time()); });
+    }
+    ~PicturesOnlyDrawing() {
+        if (renderer_)
+            renderer_->drawOnlyWhen({});
+    }
+    PicturesOnlyDrawing(const PicturesOnlyDrawing&) = delete;
+    PicturesOnlyDrawing& operator=(const PicturesOnlyDrawing&) = delete;
+
+  private:
+    engine::RenderSystem* renderer_;
+};
+
 }  // namespace
 
 std::unique_ptr<engine::Window> openWindow(const Options& options,
@@ -68,15 +91,15 @@ int playFixedFrames(engine::Engine& engine, engine::Window* window, ScreenshotSc
     const bool report = options.autoplay.has_value();
     LevelWatcher watcher;
     const auto frames = static_cast<long long>(std::llround(seconds / kHeadlessFrameSeconds));
+    engine::RenderSystem* renderer =
+        window && !screenshots.empty() ? engine::RenderSystem::find(engine) : nullptr;
+    const PicturesOnlyDrawing drawing(engine, renderer, screenshots);
     for (long long i = 0; i < frames || (i == 0 && !screenshots.empty()); ++i) {
         if (window)
             window->pollEvents(nullptr);  // an offscreen window has no person at it
         engine.tick(kHeadlessFrameSeconds);
-        if (window && !screenshots.empty()) {
-            auto* renderer = engine::RenderSystem::find(engine);
-            if (renderer && !screenshots.takeDue(engine.time().time(), *renderer, err))
-                return kExitRuntimeError;
-        }
+        if (renderer && !screenshots.takeDue(engine.time().time(), *renderer, err))
+            return kExitRuntimeError;
         if (const std::optional<LevelReport> ended = watcher.afterFrame(engine)) {
             if (report)
                 out << formatLevelReport(watcher.finishedLevels(), *ended) << std::endl;

@@ -28,9 +28,13 @@ double ScreenshotSchedule::lastTime() const {
     return pending_.empty() ? 0.0 : pending_.front().seconds;
 }
 
+bool ScreenshotSchedule::dueAt(double gameTime) const {
+    return !pending_.empty() && pending_.back().seconds <= gameTime + kTimeSlack;
+}
+
 bool ScreenshotSchedule::takeDue(double gameTime, engine::RenderSystem& renderer,
                                  std::ostream& err) {
-    if (pending_.empty() || pending_.back().seconds > gameTime + kTimeSlack)
+    if (!dueAt(gameTime))
         return true;
     int width = 0;
     int height = 0;

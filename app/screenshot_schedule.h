@@ -20,6 +20,8 @@ class ScreenshotSchedule {
     bool empty() const { return pending_.empty(); }
     /// Game time of the last request (0 with none).
     double lastTime() const;
+    /// Whether a request falls due at `gameTime`: the frame of that time has to be drawn.
+    bool dueAt(double gameTime) const;
     /// Writes the requests due at `gameTime` from the frame just drawn. False (with a line on
     /// `err`) when a file cannot be written; the remaining requests stay pending.
     bool takeDue(double gameTime, engine::RenderSystem& renderer, std::ostream& err);

@@ -87,6 +87,12 @@ Mat4 RenderSystem::projectionFor(const Camera& camera, const Rect& viewport) {
 void RenderSystem::render() {
     RenderParts& p = *parts_;
     stats_ = {};
+    if (drawWanted_ && !drawWanted_()) {
+        // Buffers of meshes gone since the last drawn frame still go now: a long run with few
+        // pictures would otherwise hold every piece it ever sliced.
+        p.meshes.releaseDead();
+        return;
+    }
     const int width = engine_.screenWidth();
     const int height = engine_.screenHeight();
     GLint framebuffer = 0;

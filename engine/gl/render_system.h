@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,11 @@ class RenderSystem : public EngineSystem {
     /// Draws one frame into the framebuffer bound now, engine.screenWidth() x screenHeight().
     void render() override;
 
+    /// From now on, a frame is drawn only when `wanted` says so at its render step; the others
+    /// leave the screen as it was. For offscreen runs that keep a few pictures of many frames.
+    /// An empty function draws every frame again.
+    void drawOnlyWhen(std::function<bool()> wanted) { drawWanted_ = std::move(wanted); }
+
     /// What the last render() did.
     RenderStats lastFrameStats() const { return stats_; }
     /// The screen as drawn so far this frame: RGBA8, top row first, every pixel opaque (what a
@@ -68,6 +74,7 @@ class RenderSystem : public EngineSystem {
     RenderStats stats_;
     Color ambient_{0.4f, 0.4f, 0.4f, 1.0f};
     float shadowDistance_ = 40.0f;
+    std::function<bool()> drawWanted_;
 };
 
 }  // namespace engine

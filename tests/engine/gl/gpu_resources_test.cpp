@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -151,6 +152,35 @@ TEST(PngFileTest, FramesOfNoiseGradientsAndFlatRowsReadBackExactly) {
         EXPECT_TRUE(std::equal(written, written + static_cast<std::ptrdiff_t>(row), read))
             << "row " << y;
     }
+}
+
+TEST_F(GpuResourcesTest, FramesNotWantedLeaveTheScreenAsItWas) {
+    Engine e;
+    e.setScreenSize(64, 64);
+    auto& renderer = e.addSystem(std::make_unique<RenderSystem>(e, HR_SOURCE_DIR "/content"));
+    Camera& camera = e.scene().createObject("camera").addComponent<Camera>();
+    const auto firstPixel = [&] {
+        int w = 0, h = 0;
+        const std::vector<std::uint8_t> pixels = renderer.readPixels(w, h);
+        return std::array<int, 3>{pixels[0], pixels[1], pixels[2]};
+    };
+    camera.setBackgroundColor(Color(1, 0, 0, 1));
+    e.tick(1.0f / 60.0f);
+    ASSERT_EQ(firstPixel(), (std::array<int, 3>{255, 0, 0}));
+
+    bool wanted = false;
+    renderer.drawOnlyWhen([&wanted] { return wanted; });
+    camera.setBackgroundColor(Color(0, 0, 1, 1));
+    e.tick(1.0f / 60.0f);
+    EXPECT_EQ(firstPixel(), (std::array<int, 3>{255, 0, 0})) << "a frame not wanted was drawn";
+    wanted = true;
+    e.tick(1.0f / 60.0f);
+    EXPECT_EQ(firstPixel(), (std::array<int, 3>{0, 0, 255})) << "a wanted frame was not drawn";
+
+    renderer.drawOnlyWhen({});
+    camera.setBackgroundColor(Color(0, 1, 0, 1));
+    e.tick(1.0f / 60.0f);
+    EXPECT_EQ(firstPixel(), (std::array<int, 3>{0, 255, 0})) << "without a filter, every frame";
 }
 
 TEST_F(GpuResourcesTest, ScreenReadsBackTopRowFirstAndOpaque) {
