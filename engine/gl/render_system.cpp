@@ -28,6 +28,7 @@
 #include "engine/ui/font_library.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_draw_list_builder.h"
+#include "engine/ui/world_text_layout.h"
 
 namespace engine {
 
@@ -84,10 +85,15 @@ Mat4 RenderSystem::projectionFor(const Camera& camera, const Rect& viewport) {
                                  camera.farClipPlane());
 }
 
+FontLibrary& RenderSystem::fonts() {
+    return parts_->fonts;
+}
+
 void RenderSystem::render() {
     RenderParts& p = *parts_;
     stats_ = {};
     if (drawWanted_ && !drawWanted_()) {
+        layOutTextsOnly();
         // Buffers of meshes gone since the last drawn frame still go now: a long run with few
         // pictures would otherwise hold every piece it ever sliced.
         p.meshes.releaseDead();
@@ -220,6 +226,37 @@ void drawTransparentSteps(RenderParts& p, RenderStats& stats) {
 }
 
 }  // namespace
+
+void RenderSystem::layOutTextsOnly() {
+    // Glyphs take their atlas places in the order texts are first laid out, and a place moves
+    // a glyph's texture coordinates by a rounding step. A frame not drawn still lays out what
+    // it would have shown, so the atlas, and with it every picture, is what drawing every
+    // frame makes.
+    RenderParts& p = *parts_;
+    p.fonts.beginFrame();
+    gatherDrawables(engine_.scene(), p.drawables);
+    p.materials.clear();
+    using Kind = CameraDrawList::TransparentStep::Kind;
+    for (Camera* camera : p.drawables.cameras) {
+        const int screenWidth = engine_.screenWidth();
+        const int screenHeight = engine_.screenHeight();
+        const Rect viewport = viewportOf(*camera, screenWidth, screenHeight);
+        const long x = std::lround(viewport.x);
+        const long y = std::lround(viewport.y);
+        const long w = std::lround(viewport.width);
+        const long h = std::lround(viewport.height);
+        // The cameras renderCamera passes by before their texts: none of them on the screen.
+        if (w <= 0 || h <= 0 || std::min<long>(screenWidth, x + w) <= std::max(0L, x) ||
+            std::min<long>(screenHeight, y + h) <= std::max(0L, y))
+            continue;
+        const Mat4 viewProj = projectionFor(*camera, viewport) * camera->worldToCameraMatrix();
+        p.drawList.build(p.drawables, *camera, viewProj, p.materials);
+        for (const CameraDrawList::TransparentStep& step : p.drawList.transparentSteps())
+            if (step.kind == Kind::Text)
+                layoutWorldText(p.fonts, *p.drawables.texts[step.index]);
+    }
+    buildUiDrawList(engine_.scene(), p.fonts, p.uiList);
+}
 
 void RenderSystem::renderCamera(Camera& camera, unsigned framebuffer) {
     RenderParts& p = *parts_;

@@ -45,6 +45,9 @@ class RenderSystem : public EngineSystem {
     /// An empty function draws every frame again.
     void drawOnlyWhen(std::function<bool()> wanted) { drawWanted_ = std::move(wanted); }
 
+    /// The fonts frames lay their texts out with, glyph atlases included.
+    FontLibrary& fonts();
+
     /// What the last render() did.
     RenderStats lastFrameStats() const { return stats_; }
     /// The screen as drawn so far this frame: RGBA8, top row first, every pixel opaque (what a
@@ -68,6 +71,8 @@ class RenderSystem : public EngineSystem {
 
   private:
     void renderCamera(Camera& camera, unsigned framebuffer);
+    /// The CPU half of a frame that is not drawn: what it would lay out, nothing it would draw.
+    void layOutTextsOnly();
 
     Engine& engine_;
     std::unique_ptr<RenderParts> parts_;

@@ -16,7 +16,10 @@
 #include "engine/render/mesh.h"
 #include "engine/render/pixel_image.h"
 #include "engine/render/primitive_mesh.h"
+#include "engine/render/text_mesh.h"
 #include "engine/render/texture.h"
+#include "engine/ui/font.h"
+#include "engine/ui/font_library.h"
 #include "tests/engine/gl/gl_scene_fixture.h"
 
 namespace engine::testing {
@@ -181,6 +184,46 @@ TEST_F(GpuResourcesTest, FramesNotWantedLeaveTheScreenAsItWas) {
     camera.setBackgroundColor(Color(0, 1, 0, 1));
     e.tick(1.0f / 60.0f);
     EXPECT_EQ(firstPixel(), (std::array<int, 3>{0, 255, 0})) << "without a filter, every frame";
+}
+
+TEST_F(GpuResourcesTest, FramesNotDrawnStillLayOutTheirTextsSoTheAtlasIsTheSame) {
+    // A glyph's place in the atlas nudges its texture coordinates: a picture taken after
+    // frames that were not drawn must find every glyph where drawing them all put it.
+    struct Run {
+        Engine engine;
+        RenderSystem* renderer = nullptr;
+        TextMesh* label = nullptr;
+        Run() {
+            engine.setScreenSize(64, 64);
+            renderer =
+                &engine.addSystem(std::make_unique<RenderSystem>(engine, HR_SOURCE_DIR "/content"));
+            Camera& camera = engine.scene().createObject("camera").addComponent<Camera>();
+            camera.node().setPosition({0, 0, -5});
+            label = &engine.scene().createObject("label").addComponent<TextMesh>();
+            label->characterSize = 0.01f;
+        }
+    };
+    Run everyFrame;
+    Run lastOnly;
+    bool wanted = false;
+    lastOnly.renderer->drawOnlyWhen([&wanted] { return wanted; });
+    const std::array<const char*, 4> texts{"$10", "Sold!", "x2", "Gold 42"};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        wanted = i + 1 == texts.size();
+        for (Run* run : {&everyFrame, &lastOnly}) {
+            run->label->text = texts[i];
+            run->label->fontSize = 40 + 8 * static_cast<int>(i);
+            run->engine.tick(1.0f / 60.0f);
+        }
+    }
+    Font* drawn = everyFrame.renderer->fonts().font("DejaVuSans");
+    Font* skipped = lastOnly.renderer->fonts().font("DejaVuSans");
+    ASSERT_TRUE(drawn && skipped);
+    EXPECT_EQ(skipped->bakedGlyphCount(), drawn->bakedGlyphCount());
+    EXPECT_TRUE(skipped->atlas().pixels == drawn->atlas().pixels) << "the atlases differ";
+    int w = 0, h = 0;
+    EXPECT_TRUE(lastOnly.renderer->readPixels(w, h) == everyFrame.renderer->readPixels(w, h))
+        << "the pictures differ";
 }
 
 TEST_F(GpuResourcesTest, ScreenReadsBackTopRowFirstAndOpaque) {
