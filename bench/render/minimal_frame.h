@@ -1,0 +1,241 @@
+#pragma once
+
+// A frame with the game's counts and nothing else: the same draw calls and triangles into a
+// two-layer depth map of the same size and then the screen, with trivial shaders, textures
+// switched as often as the game switches them. What the software driver costs for that much
+// drawing, for the render bench to set the game's frame against. Needs a current GLES 3 context.
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+/// What one game frame drew.
+struct FrameShape {
+    int width = 1080;
+    int height = 1920;
+    int shadowSize = 2048;
+    int shadowLayers = 2;
+    int shadowDraws = 0;
+    std::int64_t shadowTriangles = 0;
+    int screenDraws = 0;
+    std::int64_t screenTriangles = 0;
+    int textureBinds = 0;
+};
+
+class MinimalFrame {
+  public:
+    explicit MinimalFrame(const FrameShape& shape) : shape_(shape) {
+        depthProgram_ = link(kVertex, "out mediump vec4 color; void main() { color = vec4(1); }");
+        colorProgram_ = link(kVertex,
+                             "uniform sampler2D image; in mediump vec2 uv; out mediump vec4 "
+                             "color; void main() { color = texture(image, uv); }");
+        glGenVertexArrays(1, &vertexArray_);
+        glGenBuffers(1, &vertices_);
+        glGenBuffers(1, &indices_);
+        std::vector<float> vertices;
+        std::vector<std::uint32_t> indices;
+        shadowRanges_ =
+            layOut(shape.shadowDraws / std::max(shape.shadowLayers, 1),
+                   shape.shadowTriangles / std::max(shape.shadowLayers, 1), vertices, indices);
+        screenRanges_ = layOut(shape.screenDraws, shape.screenTriangles, vertices, indices);
+        glBindVertexArray(vertexArray_);
+        glBindBuffer(GL_ARRAY_BUFFER, vertices_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                     vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glBindVertexArray(0);
+
+        textures_.resize(static_cast<std::size_t>(std::clamp(shape.textureBinds, 1, 16)));
+        glGenTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+        std::vector<std::uint8_t> texels(64 * 64 * 4);
+        for (std::size_t i = 0; i < textures_.size(); ++i) {
+            std::fill(texels.begin(), texels.end(), static_cast<std::uint8_t>(40 + 12 * i));
+            glBindTexture(GL_TEXTURE_2D, textures_[i]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         texels.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+
+        glGenTextures(1, &shadowMap_);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, shadowMap_);
+        glTexStorage3D(GL_TEXTURE_2D_ARRAY, 1, GL_DEPTH_COMPONENT24, shape.shadowSize,
+                       shape.shadowSize, shape.shadowLayers);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+        glGenFramebuffers(1, &shadowFramebuffer_);
+    }
+
+    ~MinimalFrame() {
+        glDeleteFramebuffers(1, &shadowFramebuffer_);
+        glDeleteTextures(1, &shadowMap_);
+        glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+        glDeleteBuffers(1, &indices_);
+        glDeleteBuffers(1, &vertices_);
+        glDeleteVertexArrays(1, &vertexArray_);
+        glDeleteProgram(colorProgram_);
+        glDeleteProgram(depthProgram_);
+    }
+    MinimalFrame(const MinimalFrame&) = delete;
+    MinimalFrame& operator=(const MinimalFrame&) = delete;
+
+    /// Whether the programs built.
+    bool ok() const { return depthProgram_ != 0 && colorProgram_ != 0; }
+
+    /// One frame into the framebuffer bound now; returns without waiting for the GPU.
+    void draw() {
+        GLint screen = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+        glBindVertexArray(vertexArray_);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+
+        glUseProgram(depthProgram_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+        glViewport(0, 0, shape_.shadowSize, shape_.shadowSize);
+        for (int layer = 0; layer < shape_.shadowLayers; ++layer) {
+            glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMap_, 0, layer);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            drawRanges(shadowRanges_, false);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+
+        glViewport(0, 0, shape_.width, shape_.height);
+        glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glUseProgram(colorProgram_);
+        drawRanges(screenRanges_, true);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
+  private:
+    struct Range {
+        GLsizei count;
+        std::size_t first;
+    };
+
+    static constexpr const char* kVertex =
+        "layout(location = 0) in vec3 position; layout(location = 1) in vec2 texcoord; "
+        "out mediump vec2 uv; void main() { uv = texcoord; gl_Position = vec4(position, 1); }";
+
+    static GLuint compile(GLenum kind, const std::string& body) {
+        const std::string source = "#version 300 es\n" + body + "\n";
+        const char* text = source.c_str();
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        GLint ok = 0;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            glDeleteShader(shader);
+            return 0;
+        }
+        return shader;
+    }
+
+    static GLuint link(const char* vertex, const char* fragment) {
+        const GLuint v = compile(GL_VERTEX_SHADER, vertex);
+        const GLuint f = compile(GL_FRAGMENT_SHADER, fragment);
+        if (!v || !f)
+            return 0;
+        const GLuint program = glCreateProgram();
+        glAttachShader(program, v);
+        glAttachShader(program, f);
+        glLinkProgram(program);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            glDeleteProgram(program);
+            return 0;
+        }
+        return program;
+    }
+
+    /// `draws` draws sharing `triangles` between them, each a grid of triangles over its own
+    /// tile of the view, the tiles covering the view once: as many pixels as one full layer.
+    static std::vector<Range> layOut(int draws, std::int64_t triangles,
+                                     std::vector<float>& vertices,
+                                     std::vector<std::uint32_t>& indices) {
+        std::vector<Range> ranges;
+        if (draws <= 0)
+            return ranges;
+        const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(draws))));
+        const int rows = (draws + columns - 1) / columns;
+        for (int d = 0; d < draws; ++d) {
+            const std::int64_t share = triangles / draws + (d < triangles % draws ? 1 : 0);
+            // A grid of n x n cells holds 2 n^2 triangles: the nearest at or above the share.
+            const int n = std::max(
+                1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(share) / 2.0))));
+            const float x0 = -1.0f + 2.0f * static_cast<float>(d % columns) / columns;
+            const float y0 = -1.0f + 2.0f * static_cast<float>(d / columns) / rows;
+            const float w = 2.0f / columns;
+            const float h = 2.0f / rows;
+            const auto base = static_cast<std::uint32_t>(vertices.size() / 5);
+            for (int j = 0; j <= n; ++j)
+                for (int i = 0; i <= n; ++i) {
+                    const float u = static_cast<float>(i) / n;
+                    const float v = static_cast<float>(j) / n;
+                    vertices.insert(vertices.end(),
+                                    {x0 + w * u, y0 + h * v, 0.5f * u - 0.25f, u, v});
+                }
+            const std::size_t first = indices.size();
+            std::int64_t made = 0;
+            for (int j = 0; j < n && made < share; ++j)
+                for (int i = 0; i < n && made < share; ++i) {
+                    const auto at = [&](int ii, int jj) {
+                        return base + static_cast<std::uint32_t>(jj * (n + 1) + ii);
+                    };
+                    indices.insert(indices.end(), {at(i, j), at(i + 1, j), at(i, j + 1)});
+                    if (++made < share) {
+                        indices.insert(indices.end(),
+                                       {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+                        ++made;
+                    }
+                }
+            ranges.push_back({static_cast<GLsizei>(indices.size() - first), first});
+        }
+        return ranges;
+    }
+
+    void drawRanges(const std::vector<Range>& ranges, bool textured) {
+        const std::size_t binds = static_cast<std::size_t>(std::max(shape_.textureBinds, 1));
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            if (textured && (i * binds) / ranges.size() != ((i + 1) * binds) / ranges.size())
+                glBindTexture(GL_TEXTURE_2D, textures_[i % textures_.size()]);
+            glDrawElements(GL_TRIANGLES, ranges[i].count, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(ranges[i].first * sizeof(std::uint32_t)));
+        }
+    }
+
+    FrameShape shape_;
+    GLuint depthProgram_ = 0;
+    GLuint colorProgram_ = 0;
+    GLuint vertexArray_ = 0;
+    GLuint vertices_ = 0;
+    GLuint indices_ = 0;
+    std::vector<GLuint> textures_;
+    GLuint shadowMap_ = 0;
+    GLuint shadowFramebuffer_ = 0;
+    std::vector<Range> shadowRanges_;
+    std::vector<Range> screenRanges_;
+};
+
+}  // namespace bench
