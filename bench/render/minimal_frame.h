@@ -217,8 +217,11 @@ class MinimalFrame {
 
     void drawRanges(const std::vector<Range>& ranges, bool textured) {
         const std::size_t binds = static_cast<std::size_t>(std::max(shape_.textureBinds, 1));
+        if (textured)
+            glBindTexture(GL_TEXTURE_2D, textures_.front());
         for (std::size_t i = 0; i < ranges.size(); ++i) {
-            if (textured && (i * binds) / ranges.size() != ((i + 1) * binds) / ranges.size())
+            if (textured && i > 0 &&
+                (i * binds) / ranges.size() != ((i - 1) * binds) / ranges.size())
                 glBindTexture(GL_TEXTURE_2D, textures_[i % textures_.size()]);
             glDrawElements(GL_TRIANGLES, ranges[i].count, GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(ranges[i].first * sizeof(std::uint32_t)));
