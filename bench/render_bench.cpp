@@ -215,6 +215,12 @@ void BM_RenderVersusMinimal(benchmark::State& state) {
         state.SkipWithError("the minimal program's shaders did not build");
         return;
     }
+    // A frame that drew nothing would be quick for the wrong reason.
+    minimal.draw();
+    if (!minimal.coversScreen()) {
+        state.SkipWithError("the minimal frame did not cover the screen");
+        return;
+    }
     for (auto _ : state) {
         std::vector<double> game, least;
         for (int i = 0; i < kSamples; ++i) {

@@ -101,9 +101,15 @@ class MinimalFrame {
         GLint screen = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
         glBindVertexArray(vertexArray_);
+        // Whatever the game's frame left set: every triangle here faces the view and is drawn.
         glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glActiveTexture(GL_TEXTURE0);
 
         glUseProgram(depthProgram_);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
@@ -116,7 +122,7 @@ class MinimalFrame {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
 
         glViewport(0, 0, shape_.width, shape_.height);
-        glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+        glClearColor(0.1f, 0.2f, kClearBlue / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glUseProgram(colorProgram_);
         drawRanges(screenRanges_, true);
@@ -124,7 +130,26 @@ class MinimalFrame {
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 
+    /// Whether the last frame drew over the clear colour at the screen's centre and corners and
+    /// the GL reported no error: the draws reached the screen.
+    bool coversScreen() const {
+        const int xs[] = {1, shape_.width / 2, shape_.width - 2};
+        const int ys[] = {1, shape_.height / 2, shape_.height - 2};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        for (int x : xs)
+            for (int y : ys) {
+                std::uint8_t rgba[4] = {};
+                glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+                if (rgba[2] == kClearBlue)
+                    return false;
+            }
+        return glGetError() == GL_NO_ERROR;
+    }
+
   private:
+    /// The screen's clear colour's blue, which no texture of the frame has.
+    static constexpr std::uint8_t kClearBlue = 77;
+
     struct Range {
         GLsizei count;
         std::size_t first;
@@ -169,47 +194,54 @@ class MinimalFrame {
         return program;
     }
 
-    /// `draws` draws sharing `triangles` between them, each a grid of triangles over its own
-    /// tile of the view, the tiles covering the view once: as many pixels as one full layer.
+    struct Rect {
+        float x, y, w, h;
+    };
+
+    /// `count` rectangles tiling `r` in rows, the last row's widened to fill it.
+    static std::vector<Rect> tile(const Rect& r, std::int64_t count) {
+        std::vector<Rect> out;
+        const auto columns =
+            static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(count))));
+        const std::int64_t rows = (count + columns - 1) / columns;
+        for (std::int64_t k = 0; k < count; ++k) {
+            const std::int64_t row = k / columns;
+            const std::int64_t inRow = row == rows - 1 ? count - row * columns : columns;
+            const float w = r.w / static_cast<float>(inRow);
+            const float h = r.h / static_cast<float>(rows);
+            out.push_back({r.x + w * static_cast<float>(k % columns),
+                           r.y + h * static_cast<float>(row), w, h});
+        }
+        return out;
+    }
+
+    /// `draws` draws sharing `triangles` between them, each a tile of the view cut into pairs
+    /// of triangles, the tiles covering the view once: as many pixels as one full layer.
     static std::vector<Range> layOut(int draws, std::int64_t triangles,
                                      std::vector<float>& vertices,
                                      std::vector<std::uint32_t>& indices) {
         std::vector<Range> ranges;
         if (draws <= 0)
             return ranges;
-        const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(draws))));
-        const int rows = (draws + columns - 1) / columns;
+        const std::vector<Rect> tiles = tile({-1, -1, 2, 2}, draws);
         for (int d = 0; d < draws; ++d) {
             const std::int64_t share = triangles / draws + (d < triangles % draws ? 1 : 0);
-            // A grid of n x n cells holds 2 n^2 triangles: the nearest at or above the share.
-            const int n = std::max(
-                1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(share) / 2.0))));
-            const float x0 = -1.0f + 2.0f * static_cast<float>(d % columns) / columns;
-            const float y0 = -1.0f + 2.0f * static_cast<float>(d / columns) / rows;
-            const float w = 2.0f / columns;
-            const float h = 2.0f / rows;
-            const auto base = static_cast<std::uint32_t>(vertices.size() / 5);
-            for (int j = 0; j <= n; ++j)
-                for (int i = 0; i <= n; ++i) {
-                    const float u = static_cast<float>(i) / n;
-                    const float v = static_cast<float>(j) / n;
-                    vertices.insert(vertices.end(),
-                                    {x0 + w * u, y0 + h * v, 0.5f * u - 0.25f, u, v});
-                }
             const std::size_t first = indices.size();
-            std::int64_t made = 0;
-            for (int j = 0; j < n && made < share; ++j)
-                for (int i = 0; i < n && made < share; ++i) {
-                    const auto at = [&](int ii, int jj) {
-                        return base + static_cast<std::uint32_t>(jj * (n + 1) + ii);
-                    };
-                    indices.insert(indices.end(), {at(i, j), at(i + 1, j), at(i, j + 1)});
-                    if (++made < share) {
-                        indices.insert(indices.end(),
-                                       {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
-                        ++made;
-                    }
-                }
+            for (const Rect& c : tile(tiles[static_cast<std::size_t>(d)], (share + 1) / 2)) {
+                const auto base = static_cast<std::uint32_t>(vertices.size() / 5);
+                // Depth slopes across the screen, so the depth test has work to do.
+                const auto corner = [&](float u, float v) {
+                    const float x = c.x + c.w * u;
+                    const float y = c.y + c.h * v;
+                    vertices.insert(vertices.end(), {x, y, 0.25f * x, u, v});
+                };
+                corner(0, 0);
+                corner(1, 0);
+                corner(0, 1);
+                corner(1, 1);
+                indices.insert(indices.end(),
+                               {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+            }
             ranges.push_back({static_cast<GLsizei>(indices.size() - first), first});
         }
         return ranges;
