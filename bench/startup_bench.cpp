@@ -58,8 +58,10 @@ void BM_FirstFrame(benchmark::State& state) {
                 HR_BASELINE_BINARY, (scratch / "baseline.png").string(), width, height};
             for (int side = 0; side < 2; ++side) {
                 const bool gameNow = (side == 0) == (round % 2 == 0);
+                const fs::path picture = scratch / (gameNow ? "game.png" : "baseline.png");
                 const auto run = bench::runChild(gameNow ? game : baseline);
-                if (!run) {
+                // A run that could not draw ends well too, having said so on stderr.
+                if (!run || !fs::exists(picture)) {
                     state.SkipWithError(gameNow ? "hammer-run failed" : "the baseline failed");
                     fs::remove_all(scratch);
                     return;
