@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "engine/kits/analytics.h"
 #include "engine/kits/event_log.h"
 #include "engine/platform/window.h"
+#include "engine/render/camera.h"
 #include "engine/tween/tween_manager.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/user_model.h"
@@ -168,8 +170,34 @@ void BM_PlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 
+/// The frame drawn again with every camera clearing to `color`, read back.
+std::vector<std::uint8_t> frameOver(Course& course, const engine::Color& color) {
+    std::vector<std::pair<engine::Camera*, engine::Color>> cameras;
+    for (engine::Camera* camera : course.engine->scene().findObjectsOfType<engine::Camera>()) {
+        cameras.emplace_back(camera, camera->backgroundColor());
+        camera->setBackgroundColor(color);
+    }
+    course.renderer->render();
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels = course.renderer->readPixels(width, height);
+    for (const auto& [camera, background] : cameras)
+        camera->setBackgroundColor(background);
+    return pixels;
+}
+
+/// Share of the screen the frame's draws cover: the pixels that keep their colour whatever the
+/// cameras clear to.
+double coveredShare(Course& course) {
+    const std::vector<std::uint8_t> red = frameOver(course, engine::Color(1, 0, 0, 1));
+    const std::vector<std::uint8_t> green = frameOver(course, engine::Color(0, 1, 0, 1));
+    std::size_t same = 0;
+    for (std::size_t i = 0; i + 3 < red.size(); i += 4)
+        same += red[i] == green[i] && red[i + 1] == green[i + 1] && red[i + 2] == green[i + 2];
+    return red.empty() ? 1.0 : static_cast<double>(same) / static_cast<double>(red.size() / 4);
+}
+
 /// The frame's counts, for the minimal program to draw as many.
-bench::FrameShape shapeOf(const engine::RenderStats& stats) {
+bench::FrameShape shapeOf(const engine::RenderStats& stats, double coverage) {
     bench::FrameShape shape;
     shape.width = kWidth;
     shape.height = kHeight;
@@ -180,6 +208,7 @@ bench::FrameShape shapeOf(const engine::RenderStats& stats) {
     shape.screenDraws = stats.drawCalls - stats.shadowDrawCalls;
     shape.screenTriangles = stats.triangles - stats.shadowTriangles;
     shape.textureBinds = stats.textureBinds;
+    shape.screenCoverage = coverage;
     return shape;
 }
 
@@ -207,10 +236,11 @@ void BM_RenderVersusMinimal(benchmark::State& state) {
         state.SkipWithError(("no GLES 3 context: " + course.error).c_str());
         return;
     }
+    const double coverage = coveredShare(course);
     course.renderer->render();
     course.renderer->finish();
     const engine::RenderStats stats = course.renderer->lastFrameStats();
-    bench::MinimalFrame minimal(shapeOf(stats));
+    bench::MinimalFrame minimal(shapeOf(stats, coverage));
     if (!minimal.ok()) {
         state.SkipWithError("the minimal program's shaders did not build");
         return;
@@ -243,6 +273,7 @@ void BM_RenderVersusMinimal(benchmark::State& state) {
     state.counters["shadow_triangles"] = static_cast<double>(stats.shadowTriangles);
     state.counters["texture_binds"] = stats.textureBinds;
     state.counters["program_switches"] = stats.programSwitches;
+    state.counters["screen_coverage"] = coverage;
 }
 BENCHMARK(BM_RenderVersusMinimal)
     ->Arg(0)

@@ -26,6 +26,9 @@ struct FrameShape {
     int screenDraws = 0;
     std::int64_t screenTriangles = 0;
     int textureBinds = 0;
+    /// Share of the screen the game's draws cover (0 to 1); the minimal frame's screen draws
+    /// cover a band of the screen this tall.
+    double screenCoverage = 1.0;
 };
 
 class MinimalFrame {
@@ -41,9 +44,11 @@ class MinimalFrame {
         std::vector<float> vertices;
         std::vector<std::uint32_t> indices;
         shadowRanges_ =
-            layOut(shape.shadowDraws / std::max(shape.shadowLayers, 1),
+            layOut({-1, -1, 2, 2}, shape.shadowDraws / std::max(shape.shadowLayers, 1),
                    shape.shadowTriangles / std::max(shape.shadowLayers, 1), vertices, indices);
-        screenRanges_ = layOut(shape.screenDraws, shape.screenTriangles, vertices, indices);
+        const float band = 2.0f * static_cast<float>(std::clamp(shape.screenCoverage, 0.01, 1.0));
+        screenRanges_ =
+            layOut({-1, -1, 2, band}, shape.screenDraws, shape.screenTriangles, vertices, indices);
         glBindVertexArray(vertexArray_);
         glBindBuffer(GL_ARRAY_BUFFER, vertices_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
@@ -130,11 +135,13 @@ class MinimalFrame {
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 
-    /// Whether the last frame drew over the clear colour at the screen's centre and corners and
-    /// the GL reported no error: the draws reached the screen.
+    /// Whether the last frame drew over the clear colour at the centre and corners of the band
+    /// it covers and the GL reported no error: the draws reached the screen.
     bool coversScreen() const {
+        const int band =
+            static_cast<int>(shape_.height * std::clamp(shape_.screenCoverage, 0.01, 1.0));
         const int xs[] = {1, shape_.width / 2, shape_.width - 2};
-        const int ys[] = {1, shape_.height / 2, shape_.height - 2};
+        const int ys[] = {1, band / 2, band - 2};
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         for (int x : xs)
             for (int y : ys) {
@@ -215,15 +222,15 @@ class MinimalFrame {
         return out;
     }
 
-    /// `draws` draws sharing `triangles` between them, each a tile of the view cut into pairs
-    /// of triangles, the tiles covering the view once: as many pixels as one full layer.
-    static std::vector<Range> layOut(int draws, std::int64_t triangles,
+    /// `draws` draws sharing `triangles` between them, each a tile of `view` cut into pairs of
+    /// triangles, the tiles covering it once.
+    static std::vector<Range> layOut(const Rect& view, int draws, std::int64_t triangles,
                                      std::vector<float>& vertices,
                                      std::vector<std::uint32_t>& indices) {
         std::vector<Range> ranges;
         if (draws <= 0)
             return ranges;
-        const std::vector<Rect> tiles = tile({-1, -1, 2, 2}, draws);
+        const std::vector<Rect> tiles = tile(view, draws);
         for (int d = 0; d < draws; ++d) {
             const std::int64_t share = triangles / draws + (d < triangles % draws ? 1 : 0);
             const std::size_t first = indices.size();
