@@ -63,6 +63,9 @@ class GameSession {
     void playToEnd();
     /// Saves the profile whatever the end; the exit code.
     int finish();
+    /// The engine the run plays in, null before set-up or when it failed (for benches that
+    /// read its systems' counters after a run).
+    const engine::Engine* engine() const { return engine_.get(); }
 
   private:
     void setUp();

@@ -1,12 +1,21 @@
-// One physics step of a small arena (50 static boxes, 20 rolling balls, 10 trigger boxes), run
-// through the engine (a whole Engine::tick of one fixed step, with contact events delivered to
-// components) and by plain Bullet on the same shapes, in the same program.
+// Physics steps run through the engine (a whole Engine::tick of one fixed step, contact events
+// delivered to components) and by plain Bullet on the same shapes, in the same program, like
+// for like: the plain side holds each body's shape in a one-child compound as the engine does,
+// takes the inertia from that compound, damps as the engine turns a drag into Bullet damping,
+// and reads its contacts after every step (pairs diffed against the last step's, points read).
 //
-// BM_EngineStep and BM_BulletStep time each alone; BM_EngineVersusBullet interleaves samples of
-// both and reports the median step of each (thread CPU time) and their ratio (engine / Bullet).
+// Two worlds (argument 0 and 1):
+//  0. an arena: 50 static boxes, 20 rolling balls, 10 trigger boxes;
+//  1. a stretch of level: a triangle-mesh road, 12 convex pieces and 8 primitives (boxes,
+//     spheres, capsules) sliding and resting on it, one ray and one sphere query every step.
+//
+// BM_EngineStep/N and BM_BulletStep/N time each alone; BM_EngineVersusBullet/N interleaves
+// samples of both and reports the median step of each (thread CPU time) and their ratio
+// (engine / Bullet; the goal is 1.05 at most).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -16,54 +25,19 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/mesh.h"
+#include "physics/bench_worlds.h"
+#include "physics/plain_contacts.h"
 
 namespace {
 
 using namespace engine;
-
-constexpr float kStep = 0.02f;
-constexpr int kKickEvery = 50;  // steps; keeps the balls rolling (and awake)
-
-struct Box {
-    Vec3 position;
-    Vec3 size;
-};
-
-struct Arena {
-    std::vector<Box> statics;   // 50
-    std::vector<Box> triggers;  // 10
-    std::vector<Vec3> balls;    // 20, radius 0.4
-};
-
-Arena makeArena() {
-    Arena a;
-    a.statics.push_back({{0, -0.5f, 0}, {24, 1, 24}});
-    a.statics.push_back({{12.5f, 1, 0}, {1, 2, 24}});
-    a.statics.push_back({{-12.5f, 1, 0}, {1, 2, 24}});
-    a.statics.push_back({{0, 1, 12.5f}, {24, 2, 1}});
-    a.statics.push_back({{0, 1, -12.5f}, {24, 2, 1}});
-    for (int i = 0; a.statics.size() < 50; ++i)  // pillars on a grid
-        a.statics.push_back({{-9.0f + 3.0f * static_cast<float>(i % 7), 1,
-                              -9.0f + 3.0f * static_cast<float>(i / 7)},
-                             {0.8f, 2, 0.8f}});
-    for (int i = 0; i < 10; ++i)
-        a.triggers.push_back(
-            {{-7.5f + 3.0f * static_cast<float>(i % 5), 1, i < 5 ? -4.5f : 4.5f}, {2, 2, 2}});
-    for (int i = 0; i < 20; ++i)
-        a.balls.push_back(
-            {-9.0f + 1.5f * static_cast<float>(i % 10) + 0.75f, 0.4f, i < 10 ? -1.5f : 1.5f});
-    return a;
-}
-
-/// The same "random" kick for ball i at kick k, in both worlds.
-Vec3 kick(int ball, int k) {
-    std::uint32_t h = static_cast<std::uint32_t>(ball * 7919 + k * 104729) * 2654435761u;
-    const float angle = static_cast<float>(h % 3600) * 0.1f;
-    return Vec3(std::cos(glm::radians(angle)), 0, std::sin(glm::radians(angle))) * 4.0f;
-}
+using namespace bench;
 
 class Tally : public Component {
   public:
@@ -76,29 +50,29 @@ class Tally : public Component {
     void onCollisionExit(const Collision&) override { ++events; }
 };
 
-class EngineArena {
+std::shared_ptr<Mesh> meshOf(const std::vector<Vec3>& points,
+                             const std::vector<std::uint32_t>& triangles) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->setPositions(points);
+    mesh->setTriangles(triangles);
+    return mesh;
+}
+
+class EngineWorld {
   public:
-    EngineArena() {
-        const Arena a = makeArena();
+    explicit EngineWorld(const BenchWorld& w) : world_(w) {
         PhysicsWorld::of(engine_);
         Scene& s = engine_.scene();
-        for (const Box& b : a.statics) {
-            auto& o = s.createObject("static");
-            o.node().setPosition(b.position);
-            o.addComponent<BoxCollider>().setSize(b.size);
-        }
-        for (const Box& b : a.triggers) {
-            auto& o = s.createObject("trigger");
-            o.node().setPosition(b.position);
-            auto& c = o.addComponent<BoxCollider>();
-            c.setSize(b.size);
-            c.setIsTrigger(true);
+        for (const Piece& p : w.statics)
+            add(s.createObject("static"), p);
+        for (const Piece& p : w.triggers) {
+            SceneObject& o = s.createObject("trigger");
+            add(o, p).setIsTrigger(true);
             tallies_.push_back(&o.addComponent<Tally>());
         }
-        for (const Vec3& p : a.balls) {
-            auto& o = s.createObject("ball");
-            o.node().setPosition(p);
-            o.addComponent<SphereCollider>().setRadius(0.4f);
+        for (const Piece& p : w.bodies) {
+            SceneObject& o = s.createObject("body");
+            add(o, p);
             bodies_.push_back(&o.addComponent<Rigidbody>());
             tallies_.push_back(&o.addComponent<Tally>());
         }
@@ -107,7 +81,15 @@ class EngineArena {
     void step() {
         if (steps_ % kKickEvery == 0)
             for (std::size_t i = 0; i < bodies_.size(); ++i)
-                bodies_[i]->setVelocity(kick(static_cast<int>(i), steps_ / kKickEvery));
+                if (const auto v = world_.kick(static_cast<int>(i), steps_ / kKickEvery))
+                    bodies_[i]->setVelocity(*v);
+        if (world_.queries) {
+            PhysicsWorld& physics = PhysicsWorld::of(engine_);
+            const Probe probe = world_.probeAt(steps_);
+            if (physics.raycast(probe.rayOrigin, Vec3(0, -1, 0), 20.0f))
+                ++hits_;
+            hits_ += static_cast<int>(physics.overlapSphere(probe.sphereCenter, 1.5f).size());
+        }
         engine_.tick(kStep);
         ++steps_;
     }
@@ -118,108 +100,260 @@ class EngineArena {
             n += t->events;
         return n;
     }
+    int queryHits() const { return hits_; }
 
   private:
+    Collider& add(SceneObject& o, const Piece& p) {
+        o.node().setPosition(p.position);
+        switch (p.kind) {
+            case Piece::Kind::Box: {
+                auto& c = o.addComponent<BoxCollider>();
+                c.setSize(p.size);
+                return c;
+            }
+            case Piece::Kind::Sphere: {
+                auto& c = o.addComponent<SphereCollider>();
+                c.setRadius(p.size.x);
+                return c;
+            }
+            case Piece::Kind::Capsule: {
+                auto& c = o.addComponent<CapsuleCollider>();
+                c.setRadius(p.size.x);
+                c.setHeight(p.size.y);
+                return c;
+            }
+            case Piece::Kind::Hull:
+            case Piece::Kind::Triangles: {
+                auto& c = o.addComponent<MeshCollider>();
+                c.setConvex(p.kind == Piece::Kind::Hull);
+                c.setSharedMesh(meshOf(p.points, p.triangles));
+                return c;
+            }
+        }
+        return o.addComponent<BoxCollider>();
+    }
+
+    const BenchWorld& world_;
     Engine engine_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Tally*> tallies_;
     int steps_ = 0;
+    int hits_ = 0;
 };
 
-class BulletArena {
+/// Every object a probe touches (contactTest), as a game collects them.
+struct TouchCollector : btCollisionWorld::ContactResultCallback {
+    std::vector<const btCollisionObject*> found;
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        const btCollisionObject* other = a->getCollisionObject();
+        if (other == probe)
+            other = b->getCollisionObject();
+        if (std::find(found.begin(), found.end(), other) == found.end())
+            found.push_back(other);
+        return 0;
+    }
+    const btCollisionObject* probe = nullptr;
+};
+
+/// A piece's triangles as Bullet reads them in place, as the engine hands a mesh to Bullet.
+struct TriangleArrays {
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    btTriangleIndexVertexArray array;
+    explicit TriangleArrays(const Piece& p) : indices(p.triangles.begin(), p.triangles.end()) {
+        for (const Vec3& q : p.points)
+            vertices.insert(vertices.end(), {q.x, q.y, q.z});
+        btIndexedMesh mesh;
+        mesh.m_numTriangles = static_cast<int>(indices.size() / 3);
+        mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
+        mesh.m_triangleIndexStride = 3 * sizeof(int);
+        mesh.m_numVertices = static_cast<int>(vertices.size() / 3);
+        mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices.data());
+        mesh.m_vertexStride = 3 * sizeof(btScalar);
+        mesh.m_indexType = PHY_INTEGER;
+        mesh.m_vertexType = PHY_FLOAT;
+        array.addIndexedMesh(mesh, PHY_INTEGER);
+    }
+};
+
+class BulletWorld {
   public:
-    BulletArena()
-        : dispatcher_(&configuration_),
-          world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
-        world_.setGravity(btVector3(0, -9.81f, 0));
-        world_.setForceUpdateAllAabbs(false);
-        const Arena a = makeArena();
-        auto addBox = [&](const Box& b, int flags) {
-            shapes_.push_back(
-                std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
-            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes_.back().get());
-            auto o = std::make_unique<btRigidBody>(info);
-            o->setCollisionFlags(flags);
-            o->setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                             btVector3(b.position.x, b.position.y, b.position.z)));
-            world_.addRigidBody(o.get());
-            objects_.push_back(std::move(o));
-        };
-        for (const Box& b : a.statics)
-            addBox(b, btCollisionObject::CF_STATIC_OBJECT);
-        for (const Box& b : a.triggers)
-            addBox(b,
-                   btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        ball_ = std::make_unique<btSphereShape>(0.4f);
-        for (const Vec3& p : a.balls) {
-            btVector3 inertia;
-            ball_->calculateLocalInertia(1, inertia);
-            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, ball_.get(), inertia);
-            auto b = std::make_unique<btRigidBody>(info);
-            b->setWorldTransform(
-                btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-            b->setDamping(0, 0.05f);
-            b->setSleepingThresholds(0.1f, 0.1f);
-            world_.addRigidBody(b.get());
-            bodies_.push_back(b.get());
-            objects_.push_back(std::move(b));
-        }
+    explicit BulletWorld(const BenchWorld& w)
+        : world_(w),
+          dispatcher_(&configuration_),
+          bullet_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+        bullet_.setGravity(btVector3(0, -9.81f, 0));
+        bullet_.setForceUpdateAllAabbs(false);
+        for (const Piece& p : w.statics)
+            addStatic(p, btCollisionObject::CF_STATIC_OBJECT);
+        for (const Piece& p : w.triggers)
+            addStatic(
+                p, btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        for (const Piece& p : w.bodies)
+            addBody(p);
         poses_.resize(bodies_.size());
     }
 
-    ~BulletArena() {
+    ~BulletWorld() {
         for (auto& o : objects_)
-            world_.removeRigidBody(o.get());
+            bullet_.removeRigidBody(o.get());
     }
 
     void step() {
         if (steps_ % kKickEvery == 0)
-            for (std::size_t i = 0; i < bodies_.size(); ++i) {
-                const Vec3 v = kick(static_cast<int>(i), steps_ / kKickEvery);
-                bodies_[i]->setLinearVelocity(btVector3(v.x, v.y, v.z));
-                bodies_[i]->activate();
-            }
-        world_.stepSimulation(kStep, 0, kStep);
+            for (std::size_t i = 0; i < bodies_.size(); ++i)
+                if (const auto v = world_.kick(static_cast<int>(i), steps_ / kKickEvery)) {
+                    bodies_[i]->setLinearVelocity(btVector3(v->x, v->y, v->z));
+                    bodies_[i]->activate();
+                }
+        if (world_.queries)
+            query();
+        bullet_.stepSimulation(kStep, 0, kStep);
         for (std::size_t i = 0; i < bodies_.size(); ++i)  // what a game reads back
             poses_[i] = bodies_[i]->getWorldTransform();
+        contacts_.read(dispatcher_);
         ++steps_;
     }
 
+    int events() const { return contacts_.events(); }
+    int queryHits() const { return hits_; }
+
   private:
+    void query() {
+        const Probe probe = world_.probeAt(steps_);
+        const btVector3 from(probe.rayOrigin.x, probe.rayOrigin.y, probe.rayOrigin.z);
+        btCollisionWorld::ClosestRayResultCallback ray(from, from - btVector3(0, 20, 0));
+        bullet_.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+        if (ray.hasHit())
+            ++hits_;
+        btSphereShape sphere(1.5f);
+        btCollisionObject object;
+        object.setCollisionShape(&sphere);
+        object.setWorldTransform(btTransform(
+            btQuaternion::getIdentity(),
+            btVector3(probe.sphereCenter.x, probe.sphereCenter.y, probe.sphereCenter.z)));
+        TouchCollector touching;
+        touching.probe = &object;
+        bullet_.contactTest(&object, touching);
+        hits_ += static_cast<int>(touching.found.size());
+    }
+
+    btCollisionShape* shapeOf(const Piece& p) {
+        std::unique_ptr<btCollisionShape> shape;
+        switch (p.kind) {
+            case Piece::Kind::Box: {
+                const btVector3 half = btVector3(p.size.x, p.size.y, p.size.z) * 0.5f;
+                auto box = std::make_unique<btBoxShape>(half);
+                box->setMargin(std::min(0.04f, 0.25f * std::min({half.x(), half.y(), half.z()})));
+                shape = std::move(box);
+                break;
+            }
+            case Piece::Kind::Sphere:
+                shape = std::make_unique<btSphereShape>(p.size.x);
+                break;
+            case Piece::Kind::Capsule:
+                shape = std::make_unique<btCapsuleShape>(p.size.x, p.size.y - 2.0f * p.size.x);
+                break;
+            case Piece::Kind::Hull: {
+                auto hull = std::make_unique<btConvexHullShape>();
+                for (const Vec3& q : p.points)
+                    hull->addPoint(btVector3(q.x, q.y, q.z), false);
+                hull->recalcLocalAabb();
+                if (p.points.size() > 8)
+                    hull->optimizeConvexHull();
+                hull->setMargin(0.01f);
+                shape = std::move(hull);
+                break;
+            }
+            case Piece::Kind::Triangles: {
+                meshes_.push_back(std::make_unique<TriangleArrays>(p));
+                shape = std::make_unique<btBvhTriangleMeshShape>(&meshes_.back()->array, true);
+                break;
+            }
+        }
+        shapes_.push_back(std::move(shape));
+        return shapes_.back().get();
+    }
+
+    void addStatic(const Piece& p, int flags) {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapeOf(p));
+        auto o = std::make_unique<btRigidBody>(info);
+        o->setCollisionFlags(flags);
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                         btVector3(p.position.x, p.position.y, p.position.z)));
+        bullet_.addRigidBody(o.get());
+        objects_.push_back(std::move(o));
+    }
+
+    void addBody(const Piece& p) {
+        // The engine keeps a body's solid colliders in one compound.
+        auto compound = std::make_unique<btCompoundShape>(true, 1);
+        compound->addChildShape(btTransform::getIdentity(), shapeOf(p));
+        btVector3 inertia;
+        compound->calculateLocalInertia(1, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound.get(), inertia);
+        auto b = std::make_unique<btRigidBody>(info);
+        b->setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                         btVector3(p.position.x, p.position.y, p.position.z)));
+        b->setDamping(0, bulletDamping(kAngularDrag));
+        b->setSleepingThresholds(0.1f, 0.1f);
+        bullet_.addRigidBody(b.get());
+        bodies_.push_back(b.get());
+        objects_.push_back(std::move(b));
+        shapes_.push_back(std::move(compound));
+    }
+
+    const BenchWorld& world_;
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
+    btDiscreteDynamicsWorld bullet_;
+    std::vector<std::unique_ptr<TriangleArrays>> meshes_;
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::unique_ptr<btSphereShape> ball_;
     std::vector<std::unique_ptr<btRigidBody>> objects_;
     std::vector<btRigidBody*> bodies_;
     std::vector<btTransform> poses_;
+    PlainContacts contacts_;
     int steps_ = 0;
+    int hits_ = 0;
 };
 
 constexpr int kWarmUp = 100;
 
-void BM_EngineStep(benchmark::State& state) {
-    EngineArena arena;
-    for (int i = 0; i < kWarmUp; ++i)
-        arena.step();
-    for (auto _ : state)
-        arena.step();
-    state.counters["events_per_step"] =
-        static_cast<double>(arena.events()) / static_cast<double>(state.iterations() + kWarmUp);
+const BenchWorld& worldFor(const benchmark::State& state) {
+    static const BenchWorld arena = makeArena();
+    static const BenchWorld level = makeLevel();
+    return state.range(0) == 0 ? arena : level;
 }
-BENCHMARK(BM_EngineStep)->Unit(benchmark::kMicrosecond);
+
+template <class World>
+void reportSide(benchmark::State& state, const World& world) {
+    const double steps = static_cast<double>(state.iterations() + kWarmUp);
+    state.counters["events_per_step"] = static_cast<double>(world.events()) / steps;
+    state.counters["query_hits_per_step"] = static_cast<double>(world.queryHits()) / steps;
+}
+
+void BM_EngineStep(benchmark::State& state) {
+    EngineWorld world(worldFor(state));
+    for (int i = 0; i < kWarmUp; ++i)
+        world.step();
+    for (auto _ : state)
+        world.step();
+    reportSide(state, world);
+}
+BENCHMARK(BM_EngineStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_BulletStep(benchmark::State& state) {
-    BulletArena arena;
+    BulletWorld world(worldFor(state));
     for (int i = 0; i < kWarmUp; ++i)
-        arena.step();
+        world.step();
     for (auto _ : state)
-        arena.step();
+        world.step();
+    reportSide(state, world);
 }
-BENCHMARK(BM_BulletStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 /// This thread's CPU time in microseconds (a busy machine does not count against either side).
 double threadMicros() {
@@ -245,24 +379,29 @@ void BM_EngineVersusBullet(benchmark::State& state) {
     constexpr int kSamples = 101;
     constexpr int kStepsPerSample = 50;
     for (auto _ : state) {
-        EngineArena engineArena;
-        BulletArena bulletArena;
+        EngineWorld engineWorld(worldFor(state));
+        BulletWorld bulletWorld(worldFor(state));
         for (int i = 0; i < kWarmUp; ++i) {
-            engineArena.step();
-            bulletArena.step();
+            engineWorld.step();
+            bulletWorld.step();
         }
         std::vector<double> engineTimes, bulletTimes;
         for (int s = 0; s < kSamples; ++s) {
-            engineTimes.push_back(timeSteps(engineArena, kStepsPerSample));
-            bulletTimes.push_back(timeSteps(bulletArena, kStepsPerSample));
+            engineTimes.push_back(timeSteps(engineWorld, kStepsPerSample));
+            bulletTimes.push_back(timeSteps(bulletWorld, kStepsPerSample));
         }
         const double e = median(engineTimes);
         const double b = median(bulletTimes);
         state.counters["engine_us"] = e;
         state.counters["bullet_us"] = b;
         state.counters["ratio"] = e / b;
+        // The two sides should see the same world: similar event and hit counts.
+        state.counters["engine_events"] = engineWorld.events();
+        state.counters["bullet_events"] = bulletWorld.events();
+        state.counters["engine_hits"] = engineWorld.queryHits();
+        state.counters["bullet_hits"] = bulletWorld.queryHits();
     }
 }
-BENCHMARK(BM_EngineVersusBullet)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineVersusBullet)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

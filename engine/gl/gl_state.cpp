@@ -58,6 +58,8 @@ void GlState::reset() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     texture_ = 0;
+    textureBinds_ = 0;
+    programSwitches_ = 0;
 }
 
 void GlState::setBlend(BlendFactor src, BlendFactor dst) {
@@ -111,6 +113,7 @@ void GlState::useProgram(unsigned program) {
     if (program != program_) {
         glUseProgram(program);
         program_ = program;
+        ++programSwitches_;
     }
 }
 
@@ -118,6 +121,7 @@ void GlState::bindTexture(unsigned texture) {
     if (texture != texture_) {
         glBindTexture(GL_TEXTURE_2D, texture);
         texture_ = texture;
+        ++textureBinds_;
     }
 }
 

@@ -19,6 +19,9 @@ class GlState {
     void useProgram(unsigned program);
     /// Binds a 2D texture to unit 0.
     void bindTexture(unsigned texture);
+    /// Texture binds and program switches that reached the GL since reset().
+    int textureBinds() const { return textureBinds_; }
+    int programSwitches() const { return programSwitches_; }
 
   private:
     bool blend_ = false;
@@ -29,6 +32,8 @@ class GlState {
     bool cull_ = true;
     unsigned program_ = 0;
     unsigned texture_ = 0;
+    int textureBinds_ = 0;
+    int programSwitches_ = 0;
 };
 
 }  // namespace engine

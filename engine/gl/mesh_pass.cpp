@@ -164,9 +164,11 @@ void MeshPass::drawDepth(const std::vector<MeshDraw>& draws, std::span<const Mes
     for (const MeshBatch& batch : batches) {
         const MeshDraw& first = draws[batch.first];
         const int before = stats.drawCalls;
+        const std::int64_t trianglesBefore = stats.triangles;
         drawInstanced(meshes.get(first.mesh), first.subMesh, batch.count, instanceBuffer_,
                       batch.first, stats);
         stats.shadowDrawCalls += stats.drawCalls - before;
+        stats.shadowTriangles += stats.triangles - trianglesBefore;
     }
     glBindVertexArray(0);
 }

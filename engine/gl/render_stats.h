@@ -17,6 +17,11 @@ struct RenderStats {
     int meshDraws = 0;
     /// Of drawCalls, those that went into shadow maps.
     int shadowDrawCalls = 0;
+    /// Of triangles, those drawn into shadow maps.
+    std::int64_t shadowTriangles = 0;
+    /// Times a draw switched the 2D texture it samples, and the shader program it runs.
+    int textureBinds = 0;
+    int programSwitches = 0;
     /// Cameras that drew.
     int cameras = 0;
     /// Errors the GL reported during the frame (0 when all is well).

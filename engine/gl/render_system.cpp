@@ -122,6 +122,8 @@ void RenderSystem::render() {
     p.ui.draw(p.uiList, width, height, p.textures, p.state, stats_);
 
     p.meshes.releaseDead();
+    stats_.textureBinds = p.state.textureBinds();
+    stats_.programSwitches = p.state.programSwitches();
     while (stats_.glErrors < kMaxErrorsCounted && glGetError() != GL_NO_ERROR)
         ++stats_.glErrors;
 }

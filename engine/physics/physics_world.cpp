@@ -123,6 +123,10 @@ void PhysicsWorld::setGravity(const Vec3& gravity) {
     scene_->setGravity(gravity);
 }
 
+PhysicsStats PhysicsWorld::stats() const {
+    return scene_->stats();
+}
+
 std::int64_t PhysicsWorld::stepCount() const {
     return scene_->stepCount();
 }
@@ -153,7 +157,10 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     const Vec3 unit = direction / length;
     const float reach = std::min(maxDistance, kLongestRay);
     RayCollector collector(*scene_, QueryFilter{layerMask, hitsTriggers(triggers)}, false);
-    scene_->world().rayTest(toBt(origin), toBt(origin + unit * reach), collector);
+    {
+        const BulletTimer timed = scene_->queryTimer();
+        scene_->world().rayTest(toBt(origin), toBt(origin + unit * reach), collector);
+    }
     if (collector.hits.empty())
         return std::nullopt;
     return makeHit(collector.hits.front(), origin, unit, reach);
@@ -170,7 +177,10 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
     const Vec3 unit = direction / length;
     const float reach = std::min(maxDistance, kLongestRay);
     RayCollector collector(*scene_, QueryFilter{layerMask, hitsTriggers(triggers)}, true);
-    scene_->world().rayTest(toBt(origin), toBt(origin + unit * reach), collector);
+    {
+        const BulletTimer timed = scene_->queryTimer();
+        scene_->world().rayTest(toBt(origin), toBt(origin + unit * reach), collector);
+    }
     // One hit per collider (a mesh reports every face it crosses), the nearest one.
     auto& hits = collector.hits;
     std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
@@ -205,7 +215,11 @@ Penetration PhysicsWorld::computePenetration(const Collider& a, const Vec3& posi
     btCollisionObject objectB;
     objectB.setCollisionShape(const_cast<btCollisionShape*>(shapeB.shape));
     objectB.setWorldTransform(pose(shapeB, positionB, rotationB));
-    const Deepest deepest = deepestContact(scene_->world(), objectA, objectB);
+    Deepest deepest;
+    {
+        const BulletTimer timed = scene_->queryTimer();
+        deepest = deepestContact(scene_->world(), objectA, objectB);
+    }
     if (deepest.distance < 0 && deepest.normal.length2() > 0) {
         out.overlap = true;
         out.direction = glm::normalize(toVec3(deepest.normal));
@@ -226,7 +240,10 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float rad
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
     OverlapCollector collector(*scene_, probe, QueryFilter{layerMask, hitsTriggers(triggers)});
-    scene_->world().contactTest(&probe, collector);
+    {
+        const BulletTimer timed = scene_->queryTimer();
+        scene_->world().contactTest(&probe, collector);
+    }
     std::sort(collector.found.begin(), collector.found.end(),
               [](const ColliderSlot* x, const ColliderSlot* y) { return x->serial < y->serial; });
     for (const ColliderSlot* slot : collector.found)
@@ -252,7 +269,10 @@ std::vector<SphereContact> PhysicsWorld::sphereContacts(const std::vector<Sphere
         sphere.setUnscaledRadius(p.radius);
         probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(p.center)));
         SphereContactCollector collector(*scene_, probe, filter);
-        scene_->world().contactTest(&probe, collector);
+        {
+            const BulletTimer timed = scene_->queryTimer();
+            scene_->world().contactTest(&probe, collector);
+        }
         std::sort(collector.found.begin(), collector.found.end(),
                   [](const auto& x, const auto& y) { return x.slot->serial < y.slot->serial; });
         for (auto& f : collector.found) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/physics/physics_stats.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/query_results.h"
 
@@ -89,6 +90,8 @@ class PhysicsWorld : public EngineSystem {
 
     /// Physics steps taken so far.
     std::int64_t stepCount() const;
+    /// Time spent inside Bullet so far, by its steps and by queries.
+    PhysicsStats stats() const;
 
     void afterFixedUpdate(float fixedDt) override;
 

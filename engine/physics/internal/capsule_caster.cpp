@@ -104,7 +104,10 @@ std::optional<CapsuleCaster::Hit> CapsuleCaster::sweep(const Vec3& from, const V
     if ((b - a).length2() < 1e-14f)
         return std::nullopt;
     SweepCallback callback(*this, scene_, meets_, a, b);
-    scene_.world().convexSweepTest(&shape_, at(from), at(to), callback);
+    {
+        const BulletTimer timed = scene_.queryTimer();
+        scene_.world().convexSweepTest(&shape_, at(from), at(to), callback);
+    }
     if (!callback.hasHit())
         return std::nullopt;
     btVector3 n = callback.m_hitNormalWorld;
@@ -118,7 +121,10 @@ Vec3 CapsuleCaster::depenetration(const Vec3& center) const {
     probe.setCollisionShape(const_cast<btCapsuleShape*>(&shape_));
     probe.setWorldTransform(at(center));
     OverlapCallback callback(*this, scene_, meets_, probe);
-    scene_.world().contactTest(&probe, callback);
+    {
+        const BulletTimer timed = scene_.queryTimer();
+        scene_.world().contactTest(&probe, callback);
+    }
     if (callback.deepest >= 0 || callback.normal.length2() == 0)
         return Vec3(0, 0, 0);
     return toVec3(callback.normal.normalized() * -callback.deepest);

@@ -198,7 +198,10 @@ void PhysicsScene::step(float dt) {
     prepare();
     for (auto& b : bodies_)
         b->preStepVelocity = b->body->getLinearVelocity();
-    world_->stepSimulation(dt, 0, dt);
+    {
+        const BulletTimer timed(stats_.stepSeconds, stats_.steps);
+        world_->stepSimulation(dt, 0, dt);
+    }
     ++steps_;
     if (!constraints_.empty()) {
         constraintPass_ = constraints_;
@@ -208,6 +211,10 @@ void PhysicsScene::step(float dt) {
     writeBack();
     contacts_.gather(*this);
     contacts_.dispatch();
+}
+
+PhysicsStats PhysicsScene::stats() const {
+    return stats_;
 }
 
 void PhysicsScene::addConstraint(btTypedConstraint& constraint, ConstraintOwner& owner) {

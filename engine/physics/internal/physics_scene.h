@@ -15,9 +15,11 @@
 
 #include "engine/core/layer_table.h"
 #include "engine/core/math.h"
+#include "engine/physics/internal/bullet_timer.h"
 #include "engine/physics/internal/contact_tracker.h"
 #include "engine/physics/internal/pair_filter.h"
 #include "engine/physics/internal/slots.h"
+#include "engine/physics/physics_stats.h"
 
 namespace engine {
 
@@ -63,6 +65,10 @@ class PhysicsScene {
     /// prepare, one Bullet step of `dt`, write-back, contact delivery.
     void step(float dt);
     std::int64_t stepCount() const { return steps_; }
+    /// Bullet's own time so far; queries add theirs through queryTimer().
+    PhysicsStats stats() const;
+    /// Times one query's Bullet call from here to the end of the scope it is kept in.
+    BulletTimer queryTimer() { return BulletTimer(stats_.querySeconds, stats_.queries); }
 
     // For queries and contacts -------------------------------------------------------------------
     btDiscreteDynamicsWorld& world() { return *world_; }
@@ -125,6 +131,7 @@ class PhysicsScene {
     bool attachmentsDirty_ = false;
     Vec3 gravity_{0, -9.81f, 0};
     std::int64_t steps_ = 0;
+    PhysicsStats stats_;
     std::uint64_t nextSerial_ = 1;
 };
 

@@ -91,7 +91,11 @@ TEST_P(ShadowTest, CubeAboveAFloorThrowsAShadowUnderItself) {
     EXPECT_TRUE(looksLike(under, c.shadowed ? Color(0.4f, 0.4f, 0.4f, 1) : Color(1)))
         << ::testing::PrintToString(under);
     // The floor casts too, so a shadow map is drawn whenever the light has shadows.
-    EXPECT_EQ(renderer().lastFrameStats().shadowDrawCalls > 0, c.lightShadows);
+    const RenderStats& stats = renderer().lastFrameStats();
+    EXPECT_EQ(stats.shadowDrawCalls > 0, c.lightShadows);
+    // The shadow map's triangles are counted apart, as part of the frame's.
+    EXPECT_EQ(stats.shadowTriangles > 0, c.lightShadows);
+    EXPECT_LT(stats.shadowTriangles, stats.triangles);
 }
 
 INSTANTIATE_TEST_SUITE_P(

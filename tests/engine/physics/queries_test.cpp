@@ -240,5 +240,64 @@ TEST_F(QueriesTest, OverlapSphereFindsTouchingColliders) {
     EXPECT_THAT(world.overlapSphere({8, 0, 0}, 0.1f, ~(1u << 8)), IsEmpty());
 }
 
+// The physics counter sees every Bullet call a query makes, and none for a query that makes
+// none; steps are counted apart from queries.
+TEST_F(QueriesTest, StatsCountStepsAndTheBulletCallsOfQueries) {
+    const Collider& near = *scene.find("near")->getComponent<BoxCollider>();
+    struct Row {
+        const char* what;
+        std::function<void()> query;
+        std::int64_t calls;
+    };
+    const Row rows[] = {
+        {"raycast",
+         [&] {
+             world.raycast({0, 0, 0}, {1, 0, 0});
+         },
+         1},
+        {"raycastAll",
+         [&] {
+             world.raycastAll({0, 0, 0}, {1, 0, 0});
+         },
+         1},
+        {"a ray with no direction",
+         [&] {
+             world.raycast({0, 0, 0}, {0, 0, 0});
+         },
+         0},
+        {"overlapSphere",
+         [&] {
+             world.overlapSphere({2, 0, 0}, 1);
+         },
+         1},
+        {"an empty sphere",
+         [&] {
+             world.overlapSphere({2, 0, 0}, 0);
+         },
+         0},
+        {"sphereContacts, one probe of two empty",
+         [&] {
+             world.sphereContacts({{{2, 0, 0}, 1}, {{5, 0, 0}, 0}});
+         },
+         1},
+        {"computePenetration",
+         [&] {
+             world.computePenetration(near, {2, 0, 0}, Quat(1, 0, 0, 0), near, {2.5f, 0, 0},
+                                      Quat(1, 0, 0, 0));
+         },
+         1},
+    };
+    for (const Row& row : rows) {
+        const std::int64_t before = world.stats().queries;
+        row.query();
+        EXPECT_EQ(world.stats().queries - before, row.calls) << row.what;
+    }
+    const PhysicsStats beforeSteps = world.stats();
+    step(3);
+    EXPECT_EQ(world.stats().steps - beforeSteps.steps, 3);
+    EXPECT_EQ(world.stats().steps, world.stepCount());
+    EXPECT_EQ(world.stats().queries, beforeSteps.queries);
+}
+
 }  // namespace
 }  // namespace engine::testing
