@@ -17,6 +17,7 @@
 #include "engine/core/math.h"
 #include "engine/physics/internal/contact_tracker.h"
 #include "engine/physics/internal/pair_filter.h"
+#include "engine/physics/internal/shape_cache.h"
 #include "engine/physics/internal/slots.h"
 
 namespace engine {
@@ -77,6 +78,8 @@ class PhysicsScene {
     Vec3 gravity() const { return gravity_; }
     void setGravity(const Vec3& gravity);
 
+    ShapeCacheStats shapeCacheStats() const { return shapes_.stats(); }
+
   private:
     void checkLayerMatrix();
     void resolveAttachments();
@@ -115,6 +118,7 @@ class PhysicsScene {
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     PairFilter filter_;
     ContactTracker contacts_;
+    ShapeCache shapes_;
 
     std::vector<std::unique_ptr<ColliderSlot>> colliders_;
     std::vector<std::unique_ptr<BodySlot>> bodies_;

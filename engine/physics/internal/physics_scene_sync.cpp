@@ -148,7 +148,7 @@ void PhysicsScene::rebuildCollider(ColliderSlot& slot) {
     slot.poseKnown = true;
     const ColliderShape desc = c.shape();
     slot.built = slot.isMover ? buildMoverShape(desc.radius, desc.height, desc.center, slot.scale)
-                              : buildShape(desc, slot.scale);
+                              : shapes_.build(desc, slot.scale);
     slot.dirty = false;
     updateProxy(slot);
     if (!slot.built.shape)
