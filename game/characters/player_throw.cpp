@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -46,8 +48,14 @@ void addThrownShape(engine::SceneObject& item) {
         const auto* filter = renderer->sceneObject().getComponent<engine::MeshFilter>();
         if (!filter || !filter->sharedMesh())
             continue;
+        // A built-in mesh repeats its corners for each face's normals; the hull needs each once.
+        std::vector<engine::Vec3> corners = filter->sharedMesh()->positions();
+        std::sort(corners.begin(), corners.end(), [](const engine::Vec3& a, const engine::Vec3& b) {
+            return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+        });
+        corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
         const engine::Node& part = renderer->node();
-        for (const engine::Vec3& p : filter->sharedMesh()->positions())
+        for (const engine::Vec3& p : corners)
             points.push_back(frame.inverseTransformPoint(part.transformPoint(p)));
     }
     if (points.empty())
