@@ -11,7 +11,7 @@
 namespace game {
 
 void FreezeWhenLeftBehind::update() {
-    const engine::Camera* camera = engine::Camera::main(scene());
+    const engine::Camera* camera = camera_.get(scene());
     if (!camera)
         return;
     const engine::Node& eye = camera->node();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/render/main_camera_cache.h"
 
 namespace game {
 
@@ -13,6 +14,9 @@ class FreezeWhenLeftBehind : public engine::Component {
     float distance = 10.0f;
 
     void update() override;
+
+  private:
+    engine::MainCameraCache camera_;
 };
 
 }  // namespace game
