@@ -1,6 +1,4 @@
-#include <algorithm>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -14,6 +12,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/bounds.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -48,15 +47,16 @@ void addThrownShape(engine::SceneObject& item) {
         const auto* filter = renderer->sceneObject().getComponent<engine::MeshFilter>();
         if (!filter || !filter->sharedMesh())
             continue;
-        // A built-in mesh repeats its corners for each face's normals; the hull needs each once.
-        std::vector<engine::Vec3> corners = filter->sharedMesh()->positions();
-        std::sort(corners.begin(), corners.end(), [](const engine::Vec3& a, const engine::Vec3& b) {
-            return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
-        });
-        corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+        // The corners of each part's box: a hull with flat faces that lies still on the road,
+        // where the curved surfaces of balls and cylinders kept it rocking on the triangles.
+        const engine::Bounds own = filter->sharedMesh()->bounds();
         const engine::Node& part = renderer->node();
-        for (const engine::Vec3& p : corners)
-            points.push_back(frame.inverseTransformPoint(part.transformPoint(p)));
+        for (int corner = 0; corner < 8; ++corner) {
+            const engine::Vec3 pick((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                                    (corner & 4) ? 1.0f : -1.0f);
+            points.push_back(
+                frame.inverseTransformPoint(part.transformPoint(own.center + pick * own.extents)));
+        }
     }
     if (points.empty())
         return;

@@ -203,6 +203,8 @@ void PhysicsScene::placeStandalone(ColliderSlot& slot) {
         slot.hasBody ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (slot.isTriggerNow)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (slot.built.triangleMesh)
+        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;  // smooth inner edges
     object->setCollisionFlags(flags);
     const btTransform pose = nodeTransform(slot);
     object->setWorldTransform(pose);

@@ -11,6 +11,7 @@
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
 #include "engine/physics/internal/bullet_math.h"
+#include "engine/physics/internal/triangle_edges.h"
 #include "engine/physics/primitive_fit.h"
 
 namespace engine {
@@ -161,10 +162,12 @@ TriangleArrays triangleArrays(const Mesh& mesh, const Vec3& scale) {
 BuiltShape triangleShape(TriangleArrays arrays) {
     BuiltShape out;
     out.triangles = std::make_shared<TriangleData>(std::move(arrays));
-    // The shape reads the triangles until it goes, wherever the last copy of it is dropped.
+    auto* mesh = new btBvhTriangleMeshShape(out.triangles.get(), true);
+    std::shared_ptr<btTriangleInfoMap> edges = mapTriangleEdges(*mesh);
+    // The shape reads the triangles and its edge map until it goes, wherever the last copy of
+    // it is dropped.
     out.shape = std::shared_ptr<btCollisionShape>(
-        new btBvhTriangleMeshShape(out.triangles.get(), true),
-        [triangles = out.triangles](btCollisionShape* shape) { delete shape; });
+        mesh, [triangles = out.triangles, edges](btCollisionShape* shape) { delete shape; });
     out.triangleMesh = true;
     return out;
 }

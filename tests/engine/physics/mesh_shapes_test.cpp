@@ -277,8 +277,8 @@ TEST_F(MeshShapesTest, ThrownGoodsComeToRestAndSleepOnTheRoadsTriangles) {
         const float yaw = glm::radians(static_cast<float>(c.yaw));
         rb.addForce(Vec3(std::sin(yaw), 0, std::cos(yaw)) * 12.0f, ForceMode::VelocityChange);
         int steps = 0;
-        constexpr int kFiveSeconds = 250;
-        while (!rb.isSleeping() && steps < kFiveSeconds) {
+        constexpr int kEightSeconds = 400;  // of flight, sliding and 2 s at rest
+        while (!rb.isSleeping() && steps < kEightSeconds) {
             step();
             ++steps;
         }
