@@ -2,14 +2,12 @@
 // the BVH over every triangle) and from a layout played before (found in the world's shape
 // cache by content, as a reload of one of the four road layouts is). Each iteration makes a
 // new road mesh, puts a collider on it, runs one engine tick (where the shape is made) and
-// removes it again. And the one hull of a thrown item, made on every throw from the vertices of
-// all its parts (a robot of 12 cubes, 10 cylinders and 6 balls).
+// removes it again. And the one hull of a thrown item, made on every throw from the corners of
+// its parts' boxes (a robot of 12 cubes, 10 cylinders and 6 balls).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -18,7 +16,6 @@
 #include "engine/core/time.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/mesh.h"
-#include "engine/render/primitive_mesh.h"
 
 namespace {
 
@@ -73,26 +70,24 @@ void BM_RoadColliderLayoutPlayedBefore(benchmark::State& state) {
     loadRoad(state, true);
 }
 
-/// The robot's parts' vertices in its own frame, spread over a 0.5 m item.
+/// The corners of the robot's parts' boxes in its own frame, spread over a 0.5 m item, as the
+/// game passes them.
 std::shared_ptr<Mesh> robotOutline() {
     std::vector<Vec3> points;
-    const auto add = [&](PrimitiveType type, int count, float size) {
-        // Each corner once, as the game passes them.
-        std::vector<Vec3> corners = createPrimitiveMesh(type)->positions();
-        std::sort(corners.begin(), corners.end(), [](const Vec3& a, const Vec3& b) {
-            return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
-        });
-        corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    const auto add = [&](int count, const Vec3& half) {
         for (int i = 0; i < count; ++i) {
             const Vec3 at(0.04f * static_cast<float>(i % 5) - 0.1f,
                           0.05f * static_cast<float>(i % 7), 0.03f * static_cast<float>(i % 3));
-            for (const Vec3& p : corners)
-                points.push_back(at + p * size);
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vec3 pick((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                                (corner & 4) ? 1.0f : -1.0f);
+                points.push_back(at + pick * half);
+            }
         }
     };
-    add(PrimitiveType::Cube, 12, 0.12f);
-    add(PrimitiveType::Cylinder, 10, 0.05f);
-    add(PrimitiveType::Sphere, 6, 0.08f);
+    add(12, Vec3(0.06f));                  // cubes
+    add(10, Vec3(0.025f, 0.05f, 0.025f));  // cylinders
+    add(6, Vec3(0.04f));                   // balls
     auto mesh = std::make_shared<Mesh>();
     mesh->setPositions(std::move(points));
     mesh->recalculateBounds();
