@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -68,5 +69,13 @@ constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
 constexpr bool hasFlag(CollisionFlags set, CollisionFlags f) {
     return (static_cast<unsigned>(set) & static_cast<unsigned>(f)) != 0;
 }
+
+/// What the world's cache of mesh shapes has done since it was made: shapes built from a mesh,
+/// shapes handed out again instead, and shapes it holds now.
+struct ShapeCacheStats {
+    std::size_t built = 0;
+    std::size_t reused = 0;
+    std::size_t held = 0;
+};
 
 }  // namespace engine

@@ -119,6 +119,10 @@ Vec3 PhysicsWorld::gravity() const {
     return scene_->gravity();
 }
 
+ShapeCacheStats PhysicsWorld::shapeCacheStats() const {
+    return scene_->shapeCacheStats();
+}
+
 void PhysicsWorld::setGravity(const Vec3& gravity) {
     scene_->setGravity(gravity);
 }

@@ -53,6 +53,9 @@ class PhysicsWorld : public EngineSystem {
     /// m/s^2. Default (0, -9.81, 0).
     Vec3 gravity() const;
     void setGravity(const Vec3& gravity);
+
+    /// The cache of shapes built from meshes, which colliders share and scene loads keep.
+    ShapeCacheStats shapeCacheStats() const;
     /// Whether queries with QueryTriggers::UseGlobal report triggers. Default true.
     bool queriesHitTriggers() const { return queriesHitTriggers_; }
     void setQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }

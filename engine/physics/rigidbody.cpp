@@ -177,6 +177,12 @@ void Rigidbody::moveRotation(const Quat& rotation) {
         node().setRotation(rotation);
 }
 
+Vec3 Rigidbody::inertiaTensor() const {
+    if (!slot_ || !slot_->inWorld || isKinematic_)
+        return Vec3(0.0f);
+    return toVec3(slot_->body->getLocalInertia());
+}
+
 bool Rigidbody::isSleeping() const {
     return slot_ && !isKinematic_ && slot_->inWorld &&
            slot_->body->getActivationState() == ISLAND_SLEEPING;

@@ -63,6 +63,10 @@ class Rigidbody : public Component {
     void movePosition(const Vec3& position);
     void moveRotation(const Quat& rotation);
 
+    /// Diagonal of the inertia tensor about the node's origin, in its frame (kg m^2), as the
+    /// physics world last set it from the colliders; zero before the body's first step.
+    Vec3 inertiaTensor() const;
+
     /// True while a dynamic body rests and is not simulated.
     bool isSleeping() const;
     void sleep();

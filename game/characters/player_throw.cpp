@@ -1,3 +1,6 @@
+#include <memory>
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/engine.h"
@@ -9,10 +12,14 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/bounds.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/characters/player.h"
 #include "game/course/barter_goods.h"
 #include "game/flow/common.h"
+#include "game/props/freeze_when_left_behind.h"
 #include "game/props/ragdoll.h"
 
 namespace game {
@@ -29,6 +36,38 @@ constexpr float kFigureHandleMass = 100.0f;
 /// Goods levels handled apart when thrown: the figure, and the one left beside the course.
 constexpr int kFigureGoodsLevel = 1;
 constexpr int kStayOnCourseGoodsLevel = 5;
+
+/// One convex hull round every drawn part of a thrown item, in the item's own frame. A hull per
+/// part made the robot a compound of 28 hulls on the road's triangles, which jittered and never
+/// slept; one hull lands, rolls and comes to rest like the item's outline, as the parts did.
+void addThrownShape(engine::SceneObject& item) {
+    const engine::Node& frame = item.node();
+    std::vector<engine::Vec3> points;
+    for (engine::MeshRenderer* renderer : item.getComponentsInChildren<engine::MeshRenderer>()) {
+        const auto* filter = renderer->sceneObject().getComponent<engine::MeshFilter>();
+        if (!filter || !filter->sharedMesh())
+            continue;
+        // The corners of each part's box: a hull with flat faces that lies still on the road,
+        // where the curved surfaces of balls and cylinders kept it rocking on the triangles.
+        const engine::Bounds own = filter->sharedMesh()->bounds();
+        const engine::Node& part = renderer->node();
+        for (int corner = 0; corner < 8; ++corner) {
+            const engine::Vec3 pick((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                                    (corner & 4) ? 1.0f : -1.0f);
+            points.push_back(
+                frame.inverseTransformPoint(part.transformPoint(own.center + pick * own.extents)));
+        }
+    }
+    if (points.empty())
+        return;
+    auto outline = std::make_shared<engine::Mesh>();
+    outline->setName(item.name() + " outline");
+    outline->setPositions(std::move(points));
+    outline->recalculateBounds();
+    auto& collider = item.addComponent<engine::MeshCollider>();
+    collider.setSharedMesh(std::move(outline));
+    collider.setConvex(true);
+}
 
 }  // namespace
 
@@ -56,14 +95,15 @@ void Player::ThrowAway(BarterGoods& goods) {
     } else {
         // Level 1 without a figure is thrown like any other goods.
         item.node().setParent(nullptr, true);
-        for (engine::MeshRenderer* renderer : item.getComponentsInChildren<engine::MeshRenderer>())
-            renderer->sceneObject().addComponent<engine::MeshCollider>().setConvex(true);
+        addThrownShape(item);
     }
 
     if (body)
         body->setIsKinematic(false);
     else
         body = &item.addComponent<engine::Rigidbody>();
+    if (!body->sceneObject().getComponent<FreezeWhenLeftBehind>())
+        body->sceneObject().addComponent<FreezeWhenLeftBehind>();
 
     const int angle = engine().random().range(-45, 45);
     engine::Vec3 heading = node().forward();

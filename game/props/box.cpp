@@ -12,6 +12,7 @@
 #include "game/characters/player.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/game_sounds.h"
+#include "game/props/freeze_when_left_behind.h"
 
 namespace game {
 
@@ -45,6 +46,7 @@ void Box::onTriggerEnter(engine::Collider& other) {
             half->addComponent<engine::Rigidbody>().addForce(half == &upper ? push : -push,
                                                              engine::ForceMode::Impulse);
             half->addComponent<engine::MeshCollider>().setConvex(true);
+            half->addComponent<FreezeWhenLeftBehind>();
         }
         scene().destroy(sceneObject());
         GameSounds::play(engine(), Sound::BoxChop);

@@ -28,6 +28,7 @@
 #include "game/flow/user_model.h"
 #include "game/props/auto_destroy.h"
 #include "game/props/auto_rotate.h"
+#include "game/props/freeze_when_left_behind.h"
 #include "game/props/obstacle.h"
 #include "game/ui/game_ui.h"
 
@@ -107,6 +108,7 @@ bool SliceTest::SliceObstacle(Obstacle& slice, const engine::Vec3& upperVelocity
 
     const auto launch = [](engine::SceneObject& hull, const engine::Vec3& velocity) {
         auto& body = hull.addComponent<engine::Rigidbody>();
+        hull.addComponent<FreezeWhenLeftBehind>();
         // Scaled by the mass, so every hull leaves at the same speed whatever it weighs.
         body.addForce(velocity * body.mass(), engine::ForceMode::Impulse);
     };
@@ -143,6 +145,7 @@ bool SliceTest::SplitRoller(engine::SceneObject& roller) {
     const float directions[2] = {1.0f, -1.0f};
     for (int i = 0; i < 2; ++i) {
         auto& body = halves[i]->addComponent<engine::Rigidbody>();
+        halves[i]->addComponent<FreezeWhenLeftBehind>();
         // A fixed push, so the heavier half moves off slower.
         body.addForce(engine::Vec3(kRollerImpulse * directions[i], 0, 0),
                       engine::ForceMode::Impulse);

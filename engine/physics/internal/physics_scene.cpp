@@ -12,6 +12,7 @@
 #include "engine/physics/internal/body_settings.h"
 #include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/internal/constraint_owner.h"
+#include "engine/physics/internal/triangle_edges.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
@@ -39,6 +40,7 @@ PhysicsScene::PhysicsScene(Engine& engine)
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), configuration_.get())) {
     world_->setGravity(toBt(gravity_));
+    useTriangleEdgeMaps();
     // Static colliders that move get their box updated by the sync; the rest stay put.
     world_->setForceUpdateAllAabbs(false);
     world_->getPairCache()->setOverlapFilterCallback(&filter_);

@@ -18,6 +18,7 @@
 #include "engine/physics/internal/bullet_timer.h"
 #include "engine/physics/internal/contact_tracker.h"
 #include "engine/physics/internal/pair_filter.h"
+#include "engine/physics/internal/shape_cache.h"
 #include "engine/physics/internal/slots.h"
 #include "engine/physics/physics_stats.h"
 
@@ -83,6 +84,8 @@ class PhysicsScene {
     Vec3 gravity() const { return gravity_; }
     void setGravity(const Vec3& gravity);
 
+    ShapeCacheStats shapeCacheStats() const { return shapes_.stats(); }
+
   private:
     void checkLayerMatrix();
     void resolveAttachments();
@@ -121,6 +124,7 @@ class PhysicsScene {
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     PairFilter filter_;
     ContactTracker contacts_;
+    ShapeCache shapes_;
 
     std::vector<std::unique_ptr<ColliderSlot>> colliders_;
     std::vector<std::unique_ptr<BodySlot>> bodies_;

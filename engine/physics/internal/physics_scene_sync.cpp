@@ -148,7 +148,7 @@ void PhysicsScene::rebuildCollider(ColliderSlot& slot) {
     slot.poseKnown = true;
     const ColliderShape desc = c.shape();
     slot.built = slot.isMover ? buildMoverShape(desc.radius, desc.height, desc.center, slot.scale)
-                              : buildShape(desc, slot.scale);
+                              : shapes_.build(desc, slot.scale);
     slot.dirty = false;
     updateProxy(slot);
     if (!slot.built.shape)
@@ -203,6 +203,8 @@ void PhysicsScene::placeStandalone(ColliderSlot& slot) {
         slot.hasBody ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (slot.isTriggerNow)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (slot.built.triangleMesh)
+        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;  // smooth inner edges
     object->setCollisionFlags(flags);
     const btTransform pose = nodeTransform(slot);
     object->setWorldTransform(pose);

@@ -7,9 +7,12 @@
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btCylinderShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
 #include "engine/physics/internal/bullet_math.h"
+#include "engine/physics/internal/triangle_edges.h"
+#include "engine/physics/primitive_fit.h"
 
 namespace engine {
 
@@ -21,6 +24,12 @@ constexpr float kHullMargin = 0.01f;
 
 float maxAbs(float a, float b) {
     return std::max(std::abs(a), std::abs(b));
+}
+
+/// A margin Bullet keeps inside a box or cylinder: thin parts (a knob, a grille bar) would turn
+/// inside out under the default.
+float insideMargin(const Vec3& half) {
+    return std::min(kBoxMargin, 0.25f * std::min({half.x, half.y, half.z}));
 }
 
 std::unique_ptr<btCollisionShape> capsule(float radius, float height, int axis) {
@@ -39,9 +48,7 @@ std::unique_ptr<btCollisionShape> capsule(float radius, float height, int axis) 
 void buildBox(const ColliderShape& d, const Vec3& s, BuiltShape& out) {
     const Vec3 half = glm::max(glm::abs(d.size * s) * 0.5f, Vec3(kMinExtent));
     auto box = std::make_unique<btBoxShape>(toBt(half));
-    // A margin larger than the box would turn it inside out.
-    const float smallest = std::min({half.x, half.y, half.z});
-    box->setMargin(std::min(kBoxMargin, 0.25f * smallest));
+    box->setMargin(insideMargin(half));
     out.shape = std::move(box);
 }
 
@@ -71,7 +78,34 @@ void buildCapsule(const ColliderShape& d, const Vec3& s, BuiltShape& out) {
     out.shape = capsule(d.radius * radiusScale, d.height * heightScale, axis);
 }
 
+std::unique_ptr<btCollisionShape> primitiveShape(const PrimitiveFit& fit) {
+    switch (fit.kind) {
+        case PrimitiveFit::Kind::Box: {
+            const Vec3 half = glm::max(fit.halfExtents, Vec3(kMinExtent));
+            auto box = std::make_unique<btBoxShape>(toBt(half));
+            box->setMargin(insideMargin(half));
+            return box;
+        }
+        case PrimitiveFit::Kind::Sphere:
+            return std::make_unique<btSphereShape>(std::max(fit.radius, kMinExtent));
+        case PrimitiveFit::Kind::Capsule:
+            return std::make_unique<btCapsuleShape>(std::max(fit.radius, kMinExtent),
+                                                    std::max(fit.cylinderHeight, 0.0f));
+        case PrimitiveFit::Kind::Cylinder: {
+            const Vec3 half = glm::max(fit.halfExtents, Vec3(kMinExtent));
+            auto cylinder = std::make_unique<btCylinderShape>(toBt(half));
+            cylinder->setMargin(insideMargin(half));
+            return cylinder;
+        }
+    }
+    return nullptr;
+}
+
 void buildHull(const ColliderShape& d, const Vec3& s, BuiltShape& out) {
+    if (const std::optional<PrimitiveFit> fit = fitPrimitive(*d.mesh, s)) {
+        out.shape = primitiveShape(*fit);
+        return;
+    }
     const auto& positions = d.mesh->positions();
     if (positions.empty())
         return;
@@ -86,36 +120,56 @@ void buildHull(const ColliderShape& d, const Vec3& s, BuiltShape& out) {
 }
 
 void buildTriangles(const ColliderShape& d, const Vec3& s, BuiltShape& out) {
-    const auto& positions = d.mesh->positions();
-    std::vector<std::uint32_t> all = d.mesh->allTriangles();
-    if (positions.empty() || all.size() < 3)
+    TriangleArrays arrays = triangleArrays(*d.mesh, s);
+    if (arrays.indices.empty())
         return;
-    std::vector<btScalar> vertices;
-    vertices.reserve(positions.size() * 3);
-    for (const Vec3& p : positions) {
-        const Vec3 q = p * s;
-        vertices.insert(vertices.end(), {q.x, q.y, q.z});
-    }
-    std::vector<int> indices(all.begin(), all.end());
-    out.triangles = std::make_unique<TriangleData>(std::move(vertices), std::move(indices));
-    out.shape = std::make_unique<btBvhTriangleMeshShape>(out.triangles.get(), true);
+    BuiltShape built = triangleShape(std::move(arrays));
+    out.shape = std::move(built.shape);
+    out.triangles = std::move(built.triangles);
     out.triangleMesh = true;
 }
 
 }  // namespace
 
-TriangleData::TriangleData(std::vector<btScalar> vertices, std::vector<int> indices)
-    : vertices_(std::move(vertices)), indices_(std::move(indices)) {
+TriangleData::TriangleData(TriangleArrays arrays) : arrays_(std::move(arrays)) {
     btIndexedMesh mesh;
-    mesh.m_numTriangles = static_cast<int>(indices_.size() / 3);
-    mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices_.data());
+    mesh.m_numTriangles = static_cast<int>(arrays_.indices.size() / 3);
+    mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(arrays_.indices.data());
     mesh.m_triangleIndexStride = 3 * sizeof(int);
-    mesh.m_numVertices = static_cast<int>(vertices_.size() / 3);
-    mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices_.data());
+    mesh.m_numVertices = static_cast<int>(arrays_.vertices.size() / 3);
+    mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(arrays_.vertices.data());
     mesh.m_vertexStride = 3 * sizeof(btScalar);
     mesh.m_indexType = PHY_INTEGER;
     mesh.m_vertexType = PHY_FLOAT;
     addIndexedMesh(mesh, PHY_INTEGER);
+}
+
+TriangleArrays triangleArrays(const Mesh& mesh, const Vec3& scale) {
+    TriangleArrays out;
+    const auto& positions = mesh.positions();
+    std::vector<std::uint32_t> all = mesh.allTriangles();
+    if (positions.empty() || all.size() < 3)
+        return out;
+    out.vertices.reserve(positions.size() * 3);
+    for (const Vec3& p : positions) {
+        const Vec3 q = p * scale;
+        out.vertices.insert(out.vertices.end(), {q.x, q.y, q.z});
+    }
+    out.indices.assign(all.begin(), all.end());
+    return out;
+}
+
+BuiltShape triangleShape(TriangleArrays arrays) {
+    BuiltShape out;
+    out.triangles = std::make_shared<TriangleData>(std::move(arrays));
+    auto* mesh = new btBvhTriangleMeshShape(out.triangles.get(), true);
+    std::shared_ptr<btTriangleInfoMap> edges = mapTriangleEdges(*mesh);
+    // The shape reads the triangles and its edge map until it goes, wherever the last copy of
+    // it is dropped.
+    out.shape = std::shared_ptr<btCollisionShape>(
+        mesh, [triangles = out.triangles, edges](btCollisionShape* shape) { delete shape; });
+    out.triangleMesh = true;
+    return out;
 }
 
 BuiltShape buildShape(const ColliderShape& desc, const Vec3& scale) {

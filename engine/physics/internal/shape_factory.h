@@ -14,24 +14,40 @@
 
 namespace engine {
 
+/// A triangle mesh as Bullet reads it: scaled vertices, three per triangle of indices.
+struct TriangleArrays {
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+
+    friend bool operator==(const TriangleArrays&, const TriangleArrays&) = default;
+};
+
 /// Triangle data a Bullet triangle-mesh shape points into; it owns the arrays.
 class TriangleData : public btTriangleIndexVertexArray {
   public:
-    TriangleData(std::vector<btScalar> vertices, std::vector<int> indices);
+    explicit TriangleData(TriangleArrays arrays);
+
+    const TriangleArrays& arrays() const { return arrays_; }
 
   private:
-    std::vector<btScalar> vertices_;
-    std::vector<int> indices_;
+    TriangleArrays arrays_;
 };
 
-/// A shape ready for Bullet: centred on the collider's centre, scale baked in.
+/// A shape ready for Bullet: centred on the collider's centre, scale baked in. The shape (and
+/// the triangles it reads) may be shared with other colliders through the scene's shape cache:
+/// nothing changes a shape once it is built.
 struct BuiltShape {
-    std::unique_ptr<btCollisionShape> shape;  // null: nothing to collide with
-    std::unique_ptr<TriangleData> triangles;  // for a triangle mesh
+    std::shared_ptr<btCollisionShape> shape;  // null: nothing to collide with
+    std::shared_ptr<TriangleData> triangles;  // for a triangle mesh
     /// From the node's (unscaled) frame to the shape's: the scaled centre.
     btTransform offset = btTransform::getIdentity();
     bool triangleMesh = false;
 };
+
+/// `mesh`'s triangles (every sub-mesh) under `scale`; empty arrays when it has none.
+TriangleArrays triangleArrays(const Mesh& mesh, const Vec3& scale);
+/// A BVH triangle-mesh shape over `arrays`, with no offset.
+BuiltShape triangleShape(TriangleArrays arrays);
 
 /// Builds `desc` scaled by `scale` (the node's lossy scale).
 BuiltShape buildShape(const ColliderShape& desc, const Vec3& scale);

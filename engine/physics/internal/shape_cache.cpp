@@ -1,0 +1,123 @@
+#include "engine/physics/internal/shape_cache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "engine/physics/internal/bullet_math.h"
+
+namespace engine {
+
+namespace {
+
+/// Hulls of meshes still alive: a handful of content meshes, plus pieces that come and go.
+constexpr std::size_t kMaxHulls = 64;
+/// Triangle meshes kept after their colliders are gone: the road layouts, a few more.
+constexpr std::size_t kMaxTriangleMeshes = 8;
+/// And at most this many triangles among them, so a huge one-off mesh is not kept for long.
+constexpr std::size_t kMaxKeptTriangles = 400000;
+
+/// FNV-1a over 64-bit words: the arrays are long, and the comparison that follows a match is
+/// exact, so speed matters more than spread.
+std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t h) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        h = (h ^ word) * 0x100000001b3ull;
+    }
+    for (; i < size; ++i)
+        h = (h ^ bytes[i]) * 0x100000001b3ull;
+    return h;
+}
+
+std::uint64_t hashArrays(const TriangleArrays& a) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    h = hashBytes(a.vertices.data(), a.vertices.size() * sizeof(btScalar), h);
+    return hashBytes(a.indices.data(), a.indices.size() * sizeof(int), h);
+}
+
+}  // namespace
+
+BuiltShape ShapeCache::build(const ColliderShape& desc, const Vec3& scale) {
+    if (desc.mesh && desc.kind == ColliderShape::Kind::ConvexMesh)
+        return hull(desc, scale);
+    if (desc.mesh && desc.kind == ColliderShape::Kind::TriangleMesh)
+        return triangles(desc, scale);
+    return buildShape(desc, scale);
+}
+
+BuiltShape ShapeCache::hull(const ColliderShape& desc, const Vec3& scale) {
+    std::erase_if(hulls_, [](const HullEntry& e) { return e.mesh.expired(); });
+    const Mesh* mesh = desc.mesh.get();
+    BuiltShape out;
+    out.offset.setOrigin(toBt(desc.center * scale));
+    for (HullEntry& e : hulls_) {
+        if (e.identity == mesh && e.version == mesh->version() && e.scale == scale) {
+            e.lastUse = ++clock_;
+            ++reused_;
+            out.shape = e.shape;
+            return out;
+        }
+    }
+    BuiltShape fresh = buildShape(desc, scale);
+    ++built_;
+    if (!fresh.shape)
+        return fresh;
+    if (hulls_.size() >= kMaxHulls) {
+        auto oldest =
+            std::min_element(hulls_.begin(), hulls_.end(),
+                             [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
+        hulls_.erase(oldest);
+    }
+    hulls_.push_back({desc.mesh, mesh, mesh->version(), scale, fresh.shape, ++clock_});
+    return fresh;
+}
+
+BuiltShape ShapeCache::triangles(const ColliderShape& desc, const Vec3& scale) {
+    TriangleArrays arrays = triangleArrays(*desc.mesh, scale);
+    if (arrays.indices.empty())
+        return {};
+    const std::uint64_t hash = hashArrays(arrays);
+    BuiltShape out;
+    for (TriangleEntry& e : triangles_) {
+        if (e.hash == hash && e.shape.triangles->arrays() == arrays) {
+            e.lastUse = ++clock_;
+            ++reused_;
+            out = e.shape;
+            break;
+        }
+    }
+    if (!out.shape) {
+        out = triangleShape(std::move(arrays));
+        ++built_;
+        triangles_.push_back({hash, out, ++clock_});
+        trimTriangles();
+    }
+    out.offset.setOrigin(toBt(desc.center * scale));
+    return out;
+}
+
+void ShapeCache::trimTriangles() {
+    const auto kept = [this] {
+        std::size_t count = 0;
+        for (const TriangleEntry& e : triangles_)
+            count += e.shape.triangles->arrays().indices.size() / 3;
+        return count;
+    };
+    // The newest entry stays, however large: its collider is about to use it.
+    while (triangles_.size() > 1 &&
+           (triangles_.size() > kMaxTriangleMeshes || kept() > kMaxKeptTriangles)) {
+        auto oldest =
+            std::min_element(triangles_.begin(), triangles_.end() - 1,
+                             [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
+        triangles_.erase(oldest);
+    }
+}
+
+ShapeCacheStats ShapeCache::stats() const {
+    return {built_, reused_, hulls_.size() + triangles_.size()};
+}
+
+}  // namespace engine
