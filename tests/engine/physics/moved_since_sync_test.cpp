@@ -133,8 +133,9 @@ TEST_F(MovedSinceSyncTest, TheLastOfSeveralMovesInAFrameCounts) {
             row.moves(parent.node(), child.node());
             const std::string what = std::string(row.what) + (kinematic ? ", kinematic" : "");
             EXPECT_EQ(below(row.endX, 0), "child") << what;
-            if (row.endX != 0)
+            if (row.endX != 0) {
                 EXPECT_EQ(below(0, 0), "") << what;
+            }
         }
     }
 }
@@ -179,8 +180,9 @@ TEST_F(MovedSinceSyncTest, ACollidersBodyFollowsTheHierarchyAtOnce) {
         Rigidbody* expected = row.body();
         EXPECT_EQ(collider.attachedRigidbody(), expected) << row.change;
         const Vec3 at = part.node().position();
-        if (row.rayAtOnce)
+        if (row.rayAtOnce) {
             EXPECT_EQ(bodyBelow(at.x, at.z), expected) << row.change << ": the ray's body";
+        }
         step();
         EXPECT_EQ(collider.attachedRigidbody(), expected) << row.change << ", after a step";
         EXPECT_EQ(bodyBelow(at.x, at.z), expected) << row.change << ": the ray's body, after";
