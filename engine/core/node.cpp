@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/node_listener.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/warnings.h"
@@ -15,6 +16,8 @@ Node::~Node() = default;
 
 void Node::markDirty() {
     ++poseVersion_;
+    if (listener_)
+        listener_->poseChanged(*this);
     if (dirty_)
         return;  // descendants of a dirty node are dirty already
     dirty_ = true;
@@ -122,6 +125,7 @@ void Node::setParent(Node* newParent, bool keepWorldPose) {
 
     detachFromParent();
     parent_ = newParent;
+    ++owner_->scene().hierarchyVersion_;
     if (newParent) {
         newParent->children_.push_back(this);
     } else {

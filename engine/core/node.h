@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class NodeListener;
 class SceneObject;
 
 /// A scene object's place in the hierarchy: parent, ordered children and a local pose. World
@@ -79,6 +80,10 @@ class Node : public Object {
 
     /// Bumped whenever this node's world pose may have changed (physics sync reads it).
     unsigned poseVersion() const { return poseVersion_; }
+    /// Told each time the pose version goes up and when the object's layer changes; null for
+    /// none. The listener must be cleared before it goes.
+    NodeListener* listener() const { return listener_; }
+    void setListener(NodeListener* listener) { listener_ = listener; }
 
   private:
     friend class SceneObject;
@@ -99,6 +104,7 @@ class Node : public Object {
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
     unsigned poseVersion_ = 0;
+    NodeListener* listener_ = nullptr;
 };
 
 }  // namespace engine

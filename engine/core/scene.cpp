@@ -189,6 +189,7 @@ void Scene::destroy(Component& c) {
     if (c.destroying_ || c.tornDown_)
         return;
     c.destroying_ = true;
+    ++hierarchyVersion_;
     componentDestroyQueue_.emplace_back(&c);
 }
 
@@ -205,6 +206,7 @@ void Scene::destroyImmediate(Component& c) {
     if (c.tornDown_)
         return;
     c.destroying_ = true;
+    ++hierarchyVersion_;
     SceneObject& owner = *c.owner_;
     teardownComponent(c);
     auto& list = owner.components_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ class Scene {
 
     /// Root nodes in creation order.
     const std::vector<Node*>& roots() const { return roots_; }
+    /// Goes up whenever a node changes parent or a component is added or marked for
+    /// destruction: everything a search for a component up the hierarchy depends on, so such a
+    /// search can be cached against it.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     std::size_t objectCount() const { return objects_.size(); }
 
     /// First active object with the tag in scene-tree order, or nullptr.
@@ -130,6 +135,7 @@ class Scene {
     std::vector<Ref<SceneObject>> constructing_;
     int constructionDepth_ = 0;
     int passDepth_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
 };
 
 }  // namespace engine

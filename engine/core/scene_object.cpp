@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/node_listener.h"
 #include "engine/core/scene.h"
 #include "engine/core/warnings.h"
 
@@ -14,7 +15,11 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::setLayer(int layer) {
     if (layer >= 0 && layer < LayerTable::kLayerCount) {
+        if (layer == layer_)
+            return;
         layer_ = layer;
+        if (NodeListener* listener = node_.listener())
+            listener->layerChanged(node_);
         return;
     }
     // Most often a layer name that nameToLayer did not know (-1).
@@ -42,6 +47,7 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> component, unsig
     c.owner_ = this;
     c.hookMask_ = frameHookMask;
     components_.push_back(std::move(component));
+    ++scene_->hierarchyVersion_;
     scene_->registerComponent(c);
     return c;
 }

@@ -1,6 +1,7 @@
 #include "engine/physics/collider.h"
 
 #include "engine/core/node.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/internal/physics_scene.h"
@@ -22,6 +23,23 @@ void Collider::setIsTrigger(bool trigger) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+    const PhysicsScene* world = physicsScene();
+    if (!world)
+        return findAttachedRigidbody();
+    // Bodies join and leave only through the world, and only the hierarchy or a component
+    // list can put another one above this collider.
+    const std::uint64_t hierarchy = scene().hierarchyVersion();
+    const std::uint64_t bodies = world->bodiesVersion();
+    if (!bodyKnown_ || hierarchy != knownAtHierarchy_ || bodies != knownAtBodies_) {
+        knownBody_ = findAttachedRigidbody();
+        knownAtHierarchy_ = hierarchy;
+        knownAtBodies_ = bodies;
+        bodyKnown_ = true;
+    }
+    return knownBody_;
+}
+
+Rigidbody* Collider::findAttachedRigidbody() const {
     if (!joinsBodies())
         return nullptr;
     for (const Node* n = &node(); n; n = n->parent()) {

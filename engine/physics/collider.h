@@ -26,6 +26,7 @@ class Collider : public Component {
     void setIsTrigger(bool trigger);
 
     /// The enabled, live Rigidbody on this object or its nearest ancestor, or null (static).
+    /// Kept until the hierarchy, a component list or the world's set of bodies changes.
     Rigidbody* attachedRigidbody() const;
 
     /// True while the collider is part of the physics world.
@@ -48,10 +49,17 @@ class Collider : public Component {
   private:
     friend class PhysicsScene;
 
+    Rigidbody* findAttachedRigidbody() const;
+
     PhysicsScene* world_ = nullptr;
     ColliderSlot* slot_ = nullptr;
     std::uint64_t serial_ = 0;  // 0 until first added; kept across re-adds
     bool isTrigger_ = false;
+    // attachedRigidbody's answer and the versions it was found at.
+    mutable Rigidbody* knownBody_ = nullptr;
+    mutable std::uint64_t knownAtHierarchy_ = 0;
+    mutable std::uint64_t knownAtBodies_ = 0;
+    mutable bool bodyKnown_ = false;
 };
 
 }  // namespace engine

@@ -48,7 +48,8 @@ struct QueryShape {
 
 QueryShape queryShape(const Collider& collider, const ColliderSlot* slot) {
     QueryShape q;
-    q.upright = dynamic_cast<const CharacterMover*>(&collider) != nullptr;
+    // The slot knows already; the type is asked only for colliders outside the world.
+    q.upright = slot ? slot->isMover : dynamic_cast<const CharacterMover*>(&collider) != nullptr;
     const Vec3 scale = collider.node().lossyScale();
     if (slot && !slot->dirty && slot->built.shape && slot->scale == scale) {
         q.shape = slot->built.shape.get();

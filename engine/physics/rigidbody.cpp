@@ -164,17 +164,21 @@ Quat Rigidbody::rotation() const {
 }
 
 void Rigidbody::movePosition(const Vec3& position) {
-    if (slot_)
+    if (slot_) {
         slot_->movePosition = position;
-    else
+        world_->moveRequested(*slot_);
+    } else {
         node().setPosition(position);
+    }
 }
 
 void Rigidbody::moveRotation(const Quat& rotation) {
-    if (slot_)
+    if (slot_) {
         slot_->moveRotation = rotation;
-    else
+        world_->moveRequested(*slot_);
+    } else {
         node().setRotation(rotation);
+    }
 }
 
 Vec3 Rigidbody::inertiaTensor() const {

@@ -51,6 +51,13 @@ PhysicsScene::PhysicsScene(Engine& engine)
 PhysicsScene::~PhysicsScene() {
     releaseConstraints(nullptr);
     contacts_.clear();
+    // The nodes outlive the world: none may keep pointing at a watch.
+    for (auto& entry : watches_) {
+        NodeWatch& w = *entry.second;
+        if (w.node.listener() == &w)
+            w.node.setListener(nullptr);
+    }
+    watches_.clear();
     for (auto& s : colliders_) {
         if (s->object)
             world_->removeRigidBody(s->object.get());
@@ -86,6 +93,8 @@ void PhysicsScene::addCollider(Collider& collider) {
     slot->serial = collider.serial_;
     collider.slot_ = slot.get();
     collider.world_ = this;
+    watchNode(collider.node(), *slot);
+    colliderQueue_.push(*slot);  // built at the next sync
     colliders_.push_back(std::move(slot));
 }
 
@@ -94,6 +103,7 @@ void PhysicsScene::removeCollider(Collider& collider) {
     if (!slot)
         return;
     unplace(*slot);
+    unwatchNode(*slot);
     if (slot->body)
         std::erase(slot->body->attached, slot);
     collider.slot_ = nullptr;
@@ -101,8 +111,10 @@ void PhysicsScene::removeCollider(Collider& collider) {
 }
 
 void PhysicsScene::markDirty(Collider& collider) {
-    if (collider.slot_)
-        collider.slot_->dirty = true;
+    if (ColliderSlot* slot = collider.slot_) {
+        slot->dirty = true;
+        colliderQueue_.push(*slot);
+    }
 }
 
 void PhysicsScene::addBody(Rigidbody& body) {
@@ -128,8 +140,11 @@ void PhysicsScene::addBody(Rigidbody& body) {
     }
     body.slot_ = slot.get();
     body.world_ = this;
+    watchNode(body.node(), *slot);
+    bodyQueue_.push(*slot);  // built at the next sync
     bodies_.push_back(std::move(slot));
     attachmentsDirty_ = true;
+    ++bodiesVersion_;
 }
 
 void PhysicsScene::removeBody(Rigidbody& body) {
@@ -151,12 +166,15 @@ void PhysicsScene::removeBody(Rigidbody& body) {
         c->wantsChild = false;
         c->body = nullptr;
         c->dirty = true;
+        colliderQueue_.push(*c);
     }
     slot->attached.clear();
     slot->children.clear();
+    unwatchNode(*slot);
     body.slot_ = nullptr;
     eraseSwap(bodies_, *slot);
     attachmentsDirty_ = true;
+    ++bodiesVersion_;
 }
 
 void PhysicsScene::applyKinematic(BodySlot& slot) {
@@ -175,6 +193,7 @@ void PhysicsScene::applyKinematic(BodySlot& slot) {
     for (ColliderSlot* c : slot.attached) {
         if (c->built.triangleMesh) {
             c->dirty = true;  // allowed on kinematic bodies only
+            colliderQueue_.push(*c);
         } else if (c->object) {
             updateProxy(*c);
             refreshProxy(*c->object);
@@ -190,10 +209,13 @@ void PhysicsScene::prepare() {
         attachmentsDirty_ = false;
         resolveAttachments();
     }
-    for (std::size_t i = 0; i < colliders_.size(); ++i)
-        syncCollider(*colliders_[i]);
-    for (std::size_t i = 0; i < bodies_.size(); ++i)
-        syncBody(*bodies_[i]);
+    // Colliders first: they can leave their body to rebuild.
+    colliderQueue_.takeInOrder(collidersToSync_);
+    for (ColliderSlot* c : collidersToSync_)
+        syncCollider(*c);
+    bodyQueue_.takeInOrder(bodiesToSync_);
+    for (BodySlot* b : bodiesToSync_)
+        syncBody(*b);
 }
 
 void PhysicsScene::step(float dt) {

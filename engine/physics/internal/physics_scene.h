@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -17,9 +18,11 @@
 #include "engine/core/math.h"
 #include "engine/physics/internal/bullet_timer.h"
 #include "engine/physics/internal/contact_tracker.h"
+#include "engine/physics/internal/node_watch.h"
 #include "engine/physics/internal/pair_filter.h"
 #include "engine/physics/internal/shape_cache.h"
 #include "engine/physics/internal/slots.h"
+#include "engine/physics/internal/sync_queue.h"
 #include "engine/physics/physics_stats.h"
 
 namespace engine {
@@ -27,6 +30,7 @@ namespace engine {
 class Collider;
 class ConstraintOwner;
 class Engine;
+class Node;
 class Rigidbody;
 
 class PhysicsScene {
@@ -49,6 +53,15 @@ class PhysicsScene {
     void applySettings(BodySlot& slot);
     /// Kinematic flag from the component, at once (velocity calls that follow see it).
     void applyKinematic(BodySlot& slot);
+    /// movePosition / moveRotation was set on the slot: applied at the next sync.
+    void moveRequested(BodySlot& slot);
+    /// Goes up whenever a Rigidbody joins or leaves the world (with the scene's hierarchy
+    /// version, what a collider's attached body depends on).
+    std::uint64_t bodiesVersion() const { return bodiesVersion_; }
+
+    // Change notes (from the nodes' listeners) --------------------------------------------------
+    void nodeMoved(NodeWatch& w);
+    void nodeLayerChanged(NodeWatch& w);
 
     // Constraints (kept by the joints) -----------------------------------------------------------
     /// Adds `constraint` to the Bullet world; its two bodies stop colliding with each other. The
@@ -61,7 +74,8 @@ class PhysicsScene {
     static btRigidBody* bulletBody(const Rigidbody& body);
 
     // Frame --------------------------------------------------------------------------------------
-    /// Applies every pending change and node move to Bullet. Runs no game code.
+    /// Applies every pending change and node move to Bullet. Runs no game code. Only what changed
+    /// since the last time is visited: the slots the nodes' listeners and the components queued.
     void prepare();
     /// prepare, one Bullet step of `dt`, write-back, contact delivery.
     void step(float dt);
@@ -88,6 +102,12 @@ class PhysicsScene {
 
   private:
     void checkLayerMatrix();
+    void watchNode(Node& node, ColliderSlot& slot);
+    void watchNode(Node& node, BodySlot& slot);
+    void unwatchNode(ColliderSlot& slot);
+    void unwatchNode(BodySlot& slot);
+    void releaseWatchIfEmpty(NodeWatch& w);
+    void markBodyDirty(BodySlot& slot);
     void resolveAttachments();
     void attach(ColliderSlot& slot, BodySlot* body);
     BodySlot* findBody(const Collider& collider) const;
@@ -132,7 +152,13 @@ class PhysicsScene {
     std::vector<ConstraintEntry> constraints_;
     std::vector<ConstraintEntry> constraintPass_;  // snapshot for the after-step pass
     std::array<std::uint32_t, LayerTable::kLayerCount> layerMasks_{};
+    std::unordered_map<const Node*, std::unique_ptr<NodeWatch>> watches_;
+    SyncQueue<ColliderSlot> colliderQueue_;
+    SyncQueue<BodySlot> bodyQueue_;
+    std::vector<ColliderSlot*> collidersToSync_;  // reused by every prepare
+    std::vector<BodySlot*> bodiesToSync_;
     bool attachmentsDirty_ = false;
+    std::uint64_t bodiesVersion_ = 0;
     Vec3 gravity_{0, -9.81f, 0};
     std::int64_t steps_ = 0;
     PhysicsStats stats_;

@@ -73,8 +73,10 @@ void PhysicsScene::resolveAttachments() {
         if (c->isMover)
             continue;
         BodySlot* body = findBody(*c->collider);
-        if (body != c->body)
+        if (body != c->body) {
             attach(*c, body);
+            colliderQueue_.push(*c);
+        }
     }
 }
 
@@ -114,7 +116,7 @@ void PhysicsScene::syncCollider(ColliderSlot& slot) {
         if (slot.object)
             refreshProxy(*slot.object);
         else if (slot.childIndex >= 0)
-            slot.body->dirty = true;  // the body's layer bits change
+            markBodyDirty(*slot.body);  // the body's layer bits change
     }
     if (slot.dirty) {
         rebuildCollider(slot);
@@ -133,6 +135,7 @@ void PhysicsScene::syncCollider(ColliderSlot& slot) {
         if (!nearlySame(local, slot.childTransform)) {
             slot.childTransform = local;
             slot.body->childPosesDirty = true;
+            bodyQueue_.push(*slot.body);
         }
     }
 }
@@ -162,7 +165,7 @@ void PhysicsScene::rebuildCollider(ColliderSlot& slot) {
     } else {
         slot.childTransform = childTransform(slot);
         slot.wantsChild = true;
-        slot.body->dirty = true;
+        markBodyDirty(*slot.body);
     }
 }
 
@@ -174,7 +177,7 @@ void PhysicsScene::unplace(ColliderSlot& slot) {
     if (slot.childIndex >= 0)
         removeChild(slot);
     if (slot.wantsChild && slot.body)
-        slot.body->dirty = true;
+        markBodyDirty(*slot.body);
     slot.wantsChild = false;
 }
 
@@ -192,7 +195,7 @@ void PhysicsScene::removeChild(ColliderSlot& slot) {
         body.body->setCollisionShape(body.empty.get());
     else
         body.compound->recalculateLocalAabb();
-    body.dirty = true;
+    markBodyDirty(body);
 }
 
 void PhysicsScene::placeStandalone(ColliderSlot& slot) {
@@ -418,12 +421,20 @@ void PhysicsScene::recordPoses(BodySlot& slot) {
     const Node& node = slot.rigidbody->node();
     (void)node.position();
     slot.poseVersion = node.poseVersion();
+    // The nodes' listeners queued what the write-back moved; a sync would find nothing to do
+    // for the body and its compound children unless something else changed too.
+    if (!slot.dirty && !slot.childPosesDirty && !slot.movePosition && !slot.moveRotation)
+        bodyQueue_.drop(slot);
     for (ColliderSlot* c : slot.attached) {
         if (c->childIndex < 0)
             continue;
-        const Node& own = c->collider->node();
+        const Collider& collider = *c->collider;
+        const Node& own = collider.node();
         (void)own.lossyScale();
         c->poseVersion = own.poseVersion();
+        if (!c->dirty && c->isTriggerNow == collider.isTrigger() &&
+            c->layer == collider.sceneObject().layer())
+            colliderQueue_.drop(*c);
     }
 }
 

@@ -21,6 +21,7 @@ namespace engine {
 class Collider;
 class Rigidbody;
 struct BodySlot;
+struct NodeWatch;
 
 /// One collider in the world. It is either a child of its body's compound (a solid convex
 /// collider on a body) or a standalone Bullet object: static, a trigger, a triangle mesh on a
@@ -29,7 +30,9 @@ struct ColliderSlot : PhysicsProxy {
     ColliderSlot() : PhysicsProxy(Kind::Collider) {}
 
     Collider* collider = nullptr;
-    std::size_t index = 0;     // in PhysicsScene's list
+    std::size_t index = 0;  // in PhysicsScene's list
+    int queuedAt = -1;      // in the scene's sync queue, -1 when not waiting
+    NodeWatch* watch = nullptr;
     std::uint64_t serial = 0;  // the collider's, for a stable order of pairs
     bool isMover = false;
     /// The body it belongs to, or null (static).
@@ -60,6 +63,8 @@ struct BodySlot : PhysicsProxy {
 
     Rigidbody* rigidbody = nullptr;
     std::size_t index = 0;  // in PhysicsScene's list
+    int queuedAt = -1;      // in the scene's sync queue, -1 when not waiting
+    NodeWatch* watch = nullptr;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
