@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/engine.h"
+#include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/kits/rope/particle_rope.h"
@@ -10,6 +11,7 @@
 #include "engine/kits/rope/rope_extruded_renderer.h"
 #include "engine/kits/rope/rope_solver.h"
 #include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
 
 namespace {
 
@@ -57,6 +59,26 @@ BENCHMARK(BM_RopeSolverStep)
     ->ArgName("collisions")
     ->Arg(1)
     ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// The same cord with the main camera 50 m away looking elsewhere: after a second it sleeps,
+// and a step costs only the check of whether it may go on sleeping.
+void BM_RopeSolverStepFarOutOfView(benchmark::State& state) {
+    HangingCord cord(true);
+    auto& camera = cord.engine.scene().createObject("Camera");
+    camera.setTag("MainCamera");
+    camera.node().setPosition({0, 0, 50});
+    camera.addComponent<engine::Camera>();
+    for (int i = 0; i < 60; ++i)
+        cord.rope->solver()->step(0.02f, 8);
+    if (!cord.rope->isAsleep())
+        state.SkipWithError("the cord should sleep out of view");
+    for (auto _ : state)
+        cord.rope->solver()->step(0.02f, 8);
+}
+BENCHMARK(BM_RopeSolverStepFarOutOfView)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
