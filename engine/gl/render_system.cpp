@@ -25,6 +25,7 @@
 #include "engine/gl/ui_pass.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/refresh_before_draw.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_draw_list_builder.h"
@@ -114,6 +115,8 @@ void RenderSystem::render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     gatherDrawables(engine_.scene(), p.drawables);
+    for (RefreshBeforeDraw* refresh : p.drawables.refreshes)
+        refresh->refreshBeforeDraw();
     p.materials.clear();
     for (Camera* camera : p.drawables.cameras)
         renderCamera(*camera, static_cast<unsigned>(framebuffer));

@@ -10,6 +10,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/refresh_before_draw.h"
 #include "engine/render/text_mesh.h"
 #include "engine/render/trail_renderer.h"
 
@@ -52,6 +53,8 @@ struct Walker {
                 out.particles.push_back({particles, nullptr});
             } else if (auto* text = dynamic_cast<TextMesh*>(c)) {
                 out.texts.push_back(text);
+            } else if (auto* refresh = dynamic_cast<RefreshBeforeDraw*>(c)) {
+                out.refreshes.push_back(refresh);
             }
         }
         // The filter and renderer may come in either order on the object; pair them up after.
@@ -79,6 +82,7 @@ void SceneDrawables::clear() {
     particles.clear();
     trails.clear();
     texts.clear();
+    refreshes.clear();
 }
 
 void gatherDrawables(const Scene& scene, SceneDrawables& out) {

@@ -9,6 +9,7 @@ class Light;
 class MeshFilter;
 class MeshRenderer;
 class ParticleSystem;
+class RefreshBeforeDraw;
 class Renderer;
 class Scene;
 class TextMesh;
@@ -35,6 +36,8 @@ struct SceneDrawables {
     std::vector<ParticleItem> particles;
     std::vector<TrailRenderer*> trails;
     std::vector<TextMesh*> texts;
+    /// Components to bring up to date before anything is read for drawing.
+    std::vector<RefreshBeforeDraw*> refreshes;
 
     void clear();
 };

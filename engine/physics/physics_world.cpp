@@ -12,6 +12,7 @@
 
 #include "engine/core/node.h"
 #include "engine/physics/character_mover.h"
+#include "engine/physics/internal/bounds_query.h"
 #include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/internal/overlap_collector.h"
 #include "engine/physics/internal/physics_scene.h"
@@ -287,6 +288,33 @@ std::vector<SphereContact> PhysicsWorld::sphereContacts(const std::vector<Sphere
         }
     }
     return out;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapBounds(const Vec3& min, const Vec3& max,
+                                                   std::uint32_t layerMask,
+                                                   QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    scene_->prepare();
+    std::vector<ColliderSlot*> slots = slotsInBounds(
+        *scene_, toBt(min), toBt(max), QueryFilter{layerMask, hitsTriggers(triggers)});
+    std::sort(slots.begin(), slots.end(),
+              [](const ColliderSlot* x, const ColliderSlot* y) { return x->serial < y->serial; });
+    out.reserve(slots.size());
+    for (const ColliderSlot* slot : slots)
+        out.push_back(slot->collider);
+    return out;
+}
+
+std::vector<SphereContact> PhysicsWorld::sphereContacts(const std::vector<SphereProbe>& probes,
+                                                        const std::vector<Collider*>& candidates) {
+    std::vector<const ColliderSlot*> slots;
+    slots.reserve(candidates.size());
+    for (const Collider* collider : candidates)
+        if (const ColliderSlot* slot = collider ? scene_->slotOf(*collider) : nullptr)
+            slots.push_back(slot);
+    if (probes.empty() || slots.empty())
+        return {};
+    return sphereContactsAmong(*scene_, probes, slots);
 }
 
 }  // namespace engine

@@ -91,6 +91,21 @@ class PhysicsWorld : public EngineSystem {
                                               std::uint32_t layerMask = kAllLayers,
                                               QueryTriggers triggers = QueryTriggers::UseGlobal);
 
+    /// Colliders on a layer in `layerMask` whose bounds in the broadphase meet the box from `min`
+    /// to `max`, in world order. Those bounds are a little larger than the shapes (and a moving
+    /// body's larger still), so this says what may touch the box, cheaply: the first half of a
+    /// query over many small probes in one region.
+    std::vector<Collider*> overlapBounds(const Vec3& min, const Vec3& max,
+                                         std::uint32_t layerMask = kAllLayers,
+                                         QueryTriggers triggers = QueryTriggers::UseGlobal);
+
+    /// The second half: what sphereContacts would report, but with `candidates` alone, each probe
+    /// tested only against the candidates whose broadphase bounds meet it. The candidates come
+    /// from overlapBounds with nothing changed in the scene since; this query does not bring the
+    /// world up to date again, so the region pays for that and for the broadphase once.
+    std::vector<SphereContact> sphereContacts(const std::vector<SphereProbe>& probes,
+                                              const std::vector<Collider*>& candidates);
+
     /// Physics steps taken so far.
     std::int64_t stepCount() const;
     /// Time spent inside Bullet so far, by its steps and by queries.

@@ -127,6 +127,8 @@ void ParticleRope::layOut() {
     if (!solver_ || !blueprint_)
         return;
     needsSettling_ = true;
+    asleep_ = false;
+    outOfViewTime_ = 0;
     const auto& local = blueprint_->positions();
     for (std::size_t i = 0; i < indices_.size() && i < local.size(); ++i)
         solver_->setParticle(indices_[i], node().transformPoint(local[i]), Vec3(0.0f));

@@ -83,6 +83,9 @@ class ParticleRope : public Component {
 
     /// Simulated (and drawn) now: enabled, active, with particles.
     bool isSimulated() const;
+    /// Simulated but asleep, far out of view (RopeSolver's sleep rules): it keeps its shape
+    /// and is still drawn, but does not move until it wakes.
+    bool isAsleep() const { return asleep_; }
 
     void awake() override;
     void onEnable() override;
@@ -106,6 +109,11 @@ class ParticleRope : public Component {
     /// Laid out or pinned anew: the solver brings the particles to their pins before moving
     /// them, so a pin that starts away from its particle does not fling the rope.
     bool needsSettling_ = false;
+    bool asleep_ = false;
+    /// Seconds spent far out of view, awake.
+    float outOfViewTime_ = 0;
+    /// Where each active pin was when the rope fell asleep.
+    std::vector<Vec3> sleepPinPositions_;
 };
 
 }  // namespace engine

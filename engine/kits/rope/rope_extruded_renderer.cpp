@@ -34,7 +34,7 @@ void RopeExtrudedRenderer::awake() {
         sceneObject().addComponent<MeshRenderer>();
 }
 
-void RopeExtrudedRenderer::lateUpdate() {
+void RopeExtrudedRenderer::refreshBeforeDraw() {
     rebuild();
 }
 

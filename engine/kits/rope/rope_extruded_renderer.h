@@ -6,16 +6,18 @@
 #include "engine/core/math.h"
 #include "engine/kits/rope/rope_section.h"
 #include "engine/render/mesh.h"
+#include "engine/render/refresh_before_draw.h"
 
 namespace engine {
 
 class ParticleRope;
 
 /// Draws the ParticleRope on its object as a tube: `section` swept along the particles,
-/// rebuilt every frame (in lateUpdate) into a mesh that the object's MeshRenderer draws (a
-/// MeshFilter and MeshRenderer are added when missing). The mesh is empty while the rope is not
-/// simulated. U runs round the rope, V along it.
-class RopeExtrudedRenderer : public Component {
+/// rebuilt for every drawn frame (just before drawing, so a frame that draws nothing builds
+/// nothing) into a mesh that the object's MeshRenderer draws (a MeshFilter and MeshRenderer are
+/// added when missing). The mesh is empty while the rope is not simulated. U runs round the
+/// rope, V along it.
+class RopeExtrudedRenderer : public Component, public RefreshBeforeDraw {
   public:
     RopeSection section;
     /// Multiplies U and V. Default (1, 1).
@@ -32,7 +34,7 @@ class RopeExtrudedRenderer : public Component {
     void rebuild();
 
     void awake() override;
-    void lateUpdate() override;
+    void refreshBeforeDraw() override;
 
   private:
     std::shared_ptr<Mesh> mesh_;

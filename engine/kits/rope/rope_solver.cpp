@@ -82,8 +82,9 @@ void RopeSolver::step(float dt, int substeps) {
     if (!(dt > 0))
         return;
     stepping_.clear();
+    const Camera* camera = sleepMargin >= 0 ? mainCamera_.get(scene()) : nullptr;
     for (ParticleRope* rope : ropes_)
-        if (rope->isSimulated())
+        if (rope->isSimulated() && !sleeps(*rope, camera, dt))
             stepping_.push_back(rope);
     if (stepping_.empty())
         return;

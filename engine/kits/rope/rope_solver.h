@@ -6,9 +6,11 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/physics/physics_types.h"
+#include "engine/render/main_camera_cache.h"
 
 namespace engine {
 
+class Camera;
 class Collider;
 class ParticleRope;
 class Rigidbody;
@@ -34,6 +36,18 @@ class RopeSolver : public Component {
     float friction = 0.3f;
     /// Layers particles collide with. Default every layer.
     std::uint32_t collisionLayers = kAllLayers;
+
+    /// A rope far out of view sleeps: once it has lain outside the main camera's view grown by
+    /// `sleepMargin` metres on every side (so also that far behind the camera) for `sleepDelay`
+    /// seconds, it is no longer simulated and the non-kinematic bodies pinned to it are put to
+    /// sleep with it, as nothing holds them up meanwhile. It wakes as soon as it comes back
+    /// within the grown view, one of its pins moves more than `wakeDistance` metres from where
+    /// it slept, or a body pinned to it is woken. Negative: ropes never sleep. Default 10.
+    float sleepMargin = 10.0f;
+    /// Seconds. Default 1.
+    float sleepDelay = 1.0f;
+    /// Metres. Default 0.1.
+    float wakeDistance = 0.1f;
 
     ~RopeSolver() override;
 
@@ -83,6 +97,11 @@ class RopeSolver : public Component {
     void addRope(ParticleRope& rope);
     void removeRope(ParticleRope& rope);
 
+    /// Sleep rules for one simulated rope: true while it sleeps this step.
+    bool sleeps(ParticleRope& rope, const Camera* camera, float dt);
+    bool pinsStirred(const ParticleRope& rope) const;
+    void fallAsleep(ParticleRope& rope);
+
     void gatherPins();
     void settleNewRopes(float dt);
     void gatherContacts(float dt);
@@ -109,6 +128,7 @@ class RopeSolver : public Component {
     std::vector<PinWork> pins_;
     std::vector<ContactWork> contacts_;
     std::vector<float> stretchLambdas_;
+    MainCameraCache mainCamera_;
 };
 
 }  // namespace engine

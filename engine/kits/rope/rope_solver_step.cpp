@@ -129,30 +129,39 @@ void RopeSolver::settleNewRopes(float dt) {
 
 void RopeSolver::gatherContacts(float dt) {
     contacts_.clear();
+    PhysicsWorld& world = PhysicsWorld::of(engine());
     std::vector<SphereProbe> probes;
-    std::vector<std::pair<int, const ParticleRope*>> owners;
+    std::vector<int> owners;
     for (const ParticleRope* rope : stepping_) {
         if (!rope->collisions)
             continue;
+        probes.clear();
+        owners.clear();
+        Vec3 low(0.0f), high(0.0f);
         for (int index : rope->solverIndices()) {
             const auto i = static_cast<std::size_t>(index);
             if (!finite(positions_[i]))
                 continue;
-            const float reach =
-                radii_[i] + std::max(0.0f, collisionMargin) + glm::length(velocities_[i]) * dt;
-            probes.push_back({positions_[i], std::max(reach, kTiny)});
-            owners.emplace_back(index, rope);
+            const float reach = std::max(
+                radii_[i] + std::max(0.0f, collisionMargin) + glm::length(velocities_[i]) * dt,
+                kTiny);
+            const Vec3 lo = positions_[i] - Vec3(reach), hi = positions_[i] + Vec3(reach);
+            low = probes.empty() ? lo : glm::min(low, lo);
+            high = probes.empty() ? hi : glm::max(high, hi);
+            probes.push_back({positions_[i], reach});
+            owners.push_back(index);
         }
-    }
-    if (probes.empty())
-        return;
-    const auto found =
-        PhysicsWorld::of(engine()).sphereContacts(probes, collisionLayers, QueryTriggers::Ignore);
-    for (const SphereContact& c : found) {
-        const auto& [particle, rope] = owners[static_cast<std::size_t>(c.probe)];
-        if (pinnedTo(*rope, c.collider))
+        if (probes.empty())
             continue;
-        contacts_.push_back({particle, c.point, c.normal});
+        // One broadphase query for the whole rope; each particle is then tested against the
+        // few colliders near the rope rather than searching the world on its own.
+        std::vector<Collider*> near =
+            world.overlapBounds(low, high, collisionLayers, QueryTriggers::Ignore);
+        std::erase_if(near, [rope](const Collider* c) { return pinnedTo(*rope, c); });
+        if (near.empty())
+            continue;
+        for (const SphereContact& c : world.sphereContacts(probes, near))
+            contacts_.push_back({owners[static_cast<std::size_t>(c.probe)], c.point, c.normal});
     }
 }
 

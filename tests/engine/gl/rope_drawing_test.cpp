@@ -39,6 +39,15 @@ TEST_F(RopeDrawingTest, TheTubeIsDrawnWhereTheParticlesAreAndOnlyWhileTheRopeRun
     EXPECT_TRUE(looksLike(f.at(screenOf(camera, {0, 0.4f, 0})), kBackground)) << "above it";
     EXPECT_TRUE(looksLike(f.at(screenOf(camera, {1.3f, 0, 0})), kBackground)) << "past its end";
 
+    // Moved since the last drawn frame: the tube is built anew where the particles are now.
+    for (int i = 0; i < rope.particleCount(); ++i)
+        rope.solver()->setParticle(rope.solverIndex(i), rope.particlePosition(i) + Vec3(0, 1, 0),
+                                   Vec3(0.0f));
+    Frame moved = renderFrame();
+    EXPECT_TRUE(looksLike(moved.at(screenOf(camera, {0, 1, 0})), kRed, 40)) << "where it went";
+    EXPECT_TRUE(looksLike(moved.at(screenOf(camera, {0, 0, 0})), kBackground))
+        << "gone from where it was";
+
     rope.setEnabled(false);
     Frame off = renderFrame();
     EXPECT_TRUE(looksLike(off.at(screenOf(camera, {0, 0, 0})), kBackground)) << "not drawn";

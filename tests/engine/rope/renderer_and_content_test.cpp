@@ -89,17 +89,21 @@ TEST_F(RopeRendererTest, VRunsAlongTheRopeFromItsAnchor) {
     }
 }
 
-TEST_F(RopeRendererTest, NothingIsDrawnWithoutASimulatedRope) {
+TEST_F(RopeRendererTest, TheTubeIsBuiltOnlyToBeDrawnAndNothingWithoutASimulatedRope) {
     RopeExtrudedRenderer& renderer = straightRope();
     frames(2);
-    EXPECT_GT(renderer.mesh()->vertexCount(), 0) << "rebuilt every frame";
+    EXPECT_EQ(renderer.mesh()->vertexCount(), 0) << "frames that draw nothing build nothing";
+    renderer.refreshBeforeDraw();
+    EXPECT_GT(renderer.mesh()->vertexCount(), 0) << "built for every drawn frame";
     auto& rope = *renderer.sceneObject().getComponent<ParticleRope>();
     rope.setEnabled(false);
     frames(1);
+    renderer.refreshBeforeDraw();
     EXPECT_EQ(renderer.mesh()->vertexCount(), 0) << "disabled";
     rope.setEnabled(true);
     rope.setBlueprint(nullptr);
     frames(1);
+    renderer.refreshBeforeDraw();
     EXPECT_EQ(renderer.mesh()->vertexCount(), 0) << "no particles";
 }
 

@@ -556,6 +556,8 @@ TEST_F(TvContentTest, TheTvTemplateDropsItsPlugOntoTheRoadWhereItSparks) {
     for (const engine::Node* child : plug->node().children())
         sparks += child->sceneObject().name() == "Tv Spark";
     EXPECT_GE(sparks, 3) << "sparking while it lies there";
+    // What the drawing backend does before a drawn frame.
+    tv.rope->sceneObject().getComponent<engine::RopeExtrudedRenderer>()->refreshBeforeDraw();
     EXPECT_GT(
         tv.rope->sceneObject().getComponent<engine::MeshFilter>()->sharedMesh()->vertexCount(), 0)
         << "the cord is drawn";
