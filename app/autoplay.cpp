@@ -73,6 +73,7 @@ std::size_t Autoplay::chooseDoorway(AutoplayPolicy policy, const std::vector<int
         return 0;
     switch (policy) {
         case AutoplayPolicy::Better:
+        case AutoplayPolicy::Person:
             return static_cast<std::size_t>(std::max_element(levels.begin(), levels.end()) -
                                             levels.begin());
         case AutoplayPolicy::Worse:
@@ -131,6 +132,7 @@ void Autoplay::startOver(engine::Input& input, double time) {
     chosenDoor_ = nullptr;
     chosenOffers_.clear();
     seenButton_ = nullptr;
+    hand_.reset();
 }
 
 bool Autoplay::handlePanel(double time) {
@@ -186,7 +188,11 @@ std::optional<float> Autoplay::steeringTarget() {
         if (door != chosenDoor_ || offers != chosenOffers_) {
             chosenDoor_ = door;
             chosenOffers_ = offers;
-            chosenDoorway_ = chooseDoorway(policy_, offers,
+            // A person cannot tell the better side of a yellow door, and guesses.
+            const AutoplayPolicy policy = policy_ == AutoplayPolicy::Person && door->IsYellow()
+                                              ? AutoplayPolicy::Random
+                                              : policy_;
+            chosenDoorway_ = chooseDoorway(policy, offers,
                                            [this](int n) { return engine_.random().range(0, n); });
         }
         const DoorwayInfo& chosen = door->doorwayInfos[chosenDoorway_];
@@ -197,9 +203,29 @@ std::optional<float> Autoplay::steeringTarget() {
     return std::nullopt;
 }
 
+std::optional<float> Autoplay::personIntention(const Player& player, std::optional<float> doorway) {
+    const engine::Node* model = player.ModelTf();
+    const Level* level = levelDoors_.level();
+    hazards_.refresh(level && level->sceneObject().activeInHierarchy() ? level : nullptr);
+    if (!model)
+        return doorway;
+    const float here = model->localPosition().x;
+    const std::vector<HazardSpan> ahead =
+        hazards_.seenFrom(steeringFrame(player), kPersonLookAhead);
+    if (ahead.empty())
+        return doorway;
+    const float wanted = doorway.value_or(here);
+    const float clear = dodgeTarget(wanted, here, ahead, player.roadWidth * 0.5f, kPersonClearance);
+    if (!doorway && clear == wanted)
+        return std::nullopt;
+    return clear;
+}
+
 void Autoplay::steer(engine::Input& input, double time) {
     const Player* player = GameController::ins->player.get();
-    const std::optional<float> target = steeringTarget();
+    std::optional<float> target = steeringTarget();
+    if (policy_ == AutoplayPolicy::Person)
+        target = hand_.follow(personIntention(*player, target), time, engine_.random());
     const engine::Node* model = player->ModelTf();
     if (target && model && player->touchSensitivity > 0.0f) {
         const float wanted = (*target - model->localPosition().x) / player->touchSensitivity;
