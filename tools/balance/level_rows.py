@@ -4,7 +4,7 @@ import json
 
 # Columns of levels.csv, in order.
 COLUMNS = ("seed", "policy", "level", "level_id", "layout", "doors", "goods", "auction",
-           "dollars", "mult", "total", "won", "game_seconds")
+           "dollars", "mult", "total", "won", "game_seconds", "thorns")
 
 
 def _empty_row(seed, policy, level, event):
@@ -12,7 +12,7 @@ def _empty_row(seed, policy, level, event):
         "seed": seed, "policy": policy, "level": level,
         "level_id": event.get("level_id"), "layout": event.get("layout"),
         "doors": 0, "goods": None, "auction": None, "dollars": 0, "mult": None,
-        "total": None, "won": None, "game_seconds": None, "_start": event.get("t", 0.0),
+        "total": None, "won": None, "game_seconds": None, "thorns": 0, "_start": event.get("t", 0.0),
     }
 
 
@@ -43,6 +43,7 @@ def read_rows(lines, seed, policy):
         elif kind == "goods_picked":
             held = event.get("id", held)
         elif kind == "thorn":
+            row["thorns"] += 1
             held = 0
         elif kind == "dollar":
             row["dollars"] += 1

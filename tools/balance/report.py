@@ -145,7 +145,8 @@ CHARTS = (
 
 
 def summary(rows, policies):
-    """(policy, layout, levels, won %, median gold, median seconds) per played pair."""
+    """(policy, layout, levels, won %, median gold, median seconds, thorns per level) per
+    played pair."""
     out = []
     for policy in policies:
         for layout in _layouts(rows):
@@ -153,7 +154,8 @@ def summary(rows, policies):
             if mine:
                 out.append((policy, layout, len(mine), 100.0 * sum(r["won"] for r in mine) /
                             len(mine), statistics.median(_gold(r) for r in mine),
-                            statistics.median(r["game_seconds"] for r in mine)))
+                            statistics.median(r["game_seconds"] for r in mine),
+                            statistics.mean(r.get("thorns") or 0 for r in mine)))
     return out
 
 
@@ -169,16 +171,17 @@ def write(folder, rows, policies, note=""):
         draw(ax, rows, policies)
     axes.flat[-1].axis("off")
     axes.flat[-1].table(
-        cellText=[[p, str(l), str(n), f"{w:.0f} %", f"{g:.0f}", f"{s:.1f}"]
-                  for p, l, n, w, g, s in summary(rows, policies)],
-        colLabels=["policy", "layout", "levels", "won", "median gold", "median s"],
+        cellText=[[p, str(l), str(n), f"{w:.0f} %", f"{g:.0f}", f"{s:.1f}", f"{t:.2f}"]
+                  for p, l, n, w, g, s, t in summary(rows, policies)],
+        colLabels=["policy", "layout", "levels", "won", "median gold", "median s", "thorns"],
         loc="center").scale(1, 1.2)
     fig.suptitle(f"Hammer Run balance: {len(rows)} levels", fontsize=14)
     _save(fig, folder, "report.png")
 
     table = "".join(
         f"<tr><td>{html.escape(p)}</td><td>{l}</td><td>{n}</td><td>{w:.1f} %</td>"
-        f"<td>{g:.0f}</td><td>{s:.1f}</td></tr>" for p, l, n, w, g, s in summary(rows, policies))
+        f"<td>{g:.0f}</td><td>{s:.1f}</td><td>{t:.2f}</td></tr>"
+        for p, l, n, w, g, s, t in summary(rows, policies))
     images = "".join(f'<figure><img src="{n}" alt="{n}"></figure>' for n in names)
     page = f"""<!doctype html>
 <html lang="en"><head><meta charset="utf-8"><title>Hammer Run balance</title>
@@ -191,7 +194,7 @@ table{{border-collapse:collapse}} td,th{{border:1px solid #bbb;padding:2px 8px;t
 {images}
 <h2>By policy and layout</h2>
 <table><tr><th>policy</th><th>layout</th><th>levels</th><th>won</th><th>median gold</th>
-<th>median game seconds</th></tr>{table}</table>
+<th>median game seconds</th><th>thorns run into per level</th></tr>{table}</table>
 <p>Rows: <a href="levels.csv">levels.csv</a>.</p>
 </body></html>
 """

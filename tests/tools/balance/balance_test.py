@@ -52,8 +52,9 @@ class LevelRows(unittest.TestCase):
         won, lost = rows
         self.assertEqual(
             (won["level"], won["layout"], won["level_id"], won["doors"], won["goods"],
-             won["auction"], won["dollars"], won["mult"], won["total"], won["won"]),
-            (1, 1, 0, 2, 3, 126.0, 1, 1, 127, True))
+             won["auction"], won["dollars"], won["mult"], won["total"], won["won"],
+             won["thorns"]),
+            (1, 1, 0, 2, 3, 126.0, 1, 1, 127, True, 1))
         self.assertAlmostEqual(won["game_seconds"], 35.75)
         self.assertEqual((lost["level"], lost["layout"], lost["won"], lost["total"]),
                          (2, 4, False, 1))
@@ -67,8 +68,8 @@ class LevelRows(unittest.TestCase):
         text = csv_text(rows, ("better", "worse", "random", "person"))
         lines = text.splitlines()
         self.assertEqual(lines[0], "seed,policy,level,level_id,layout,doors,goods,auction,"
-                                   "dollars,mult,total,won,game_seconds")
-        self.assertEqual(lines[1], "9,better,1,0,1,2,3,126,1,1,127,1,35.75")
+                                   "dollars,mult,total,won,game_seconds,thorns")
+        self.assertEqual(lines[1], "9,better,1,0,1,2,3,126,1,1,127,1,35.75,1")
         self.assertEqual([line.split(",")[0] for line in lines[1:]],
                          ["9", "9", "1", "1", "2", "2"], "by policy, then seed, then level")
         self.assertEqual(csv_text(read_csv(text.splitlines(True)), ("better", "person")), text)
