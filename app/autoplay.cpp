@@ -4,12 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "app/hazard_dodge.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/input/touch_space.h"
+#include "engine/kits/path/path_creator.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "game/characters/player.h"
@@ -210,8 +212,9 @@ std::optional<float> Autoplay::personIntention(const Player& player, std::option
     if (!model)
         return doorway;
     const float here = model->localPosition().x;
-    const std::vector<HazardSpan> ahead =
-        hazards_.seenFrom(steeringFrame(player), kPersonLookAhead);
+    const engine::PathCreator* road = player.RoadPath();
+    const std::vector<HazardSpan> ahead = hazards_.seenFrom(
+        steeringFrame(player), road ? &road->path() : nullptr, player.Distance(), kPersonLookAhead);
     if (ahead.empty())
         return doorway;
     const float wanted = doorway.value_or(here);
