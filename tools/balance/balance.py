@@ -25,11 +25,11 @@ SHIPPED_CONTENT = os.path.join(ROOT, "content")
 POLICIES = ("better", "worse", "random", "person")
 
 # A layout passes the check when the person-like policy wins it in at least this share of the
-# seeds. Layouts 1 to 3 cannot be lost at all; the saw layout is lost when the runner crosses
-# the pad whose blade breaks on the road, and a person who steers round its thorns and takes
-# the better doorway wins it in about four plays of five (seeds 1-200: see README). Two of three
-# leaves room for that honest loss over a handful of seeds and still fails a layout that is
-# lost more often than won, let alone one that can never be won.
+# seeds (any of its plays in the seed's levels). Layouts 1 to 3 are never lost; the saw layout is
+# lost whenever the runner crosses a pad whose blade breaks on the road, about half the plays of
+# every policy, yet within 8 levels 45 of 50 seeds win it at least once (the 10,000-level run in
+# the README). Two thirds leaves room for that over a handful of seeds and still fails a layout
+# that a person wins only rarely in the retries its seed's levels leave, or never.
 WIN_SHARE = 2 / 3
 # No level may take longer than this many times its layout's median game time.
 SLOWEST_TO_MEDIAN = 2.0
