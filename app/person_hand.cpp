@@ -6,11 +6,15 @@
 
 namespace app {
 
-bool PersonHand::same(const std::optional<float>& a, const std::optional<float>& b) const {
+namespace {
+
+bool same(const std::optional<float>& a, const std::optional<float>& b) {
     if (a.has_value() != b.has_value())
         return false;
-    return !a || std::abs(*a - *b) < kSameIntention;
+    return !a || std::abs(*a - *b) < PersonHand::kSameIntention;
 }
+
+}  // namespace
 
 std::optional<float> PersonHand::follow(std::optional<float> intended, double time,
                                         engine::Random& random) {

@@ -30,8 +30,6 @@ class PersonHand {
     void reset();
 
   private:
-    bool same(const std::optional<float>& a, const std::optional<float>& b) const;
-
     /// Where the finger steers to now (an aim, error included).
     std::optional<float> acting_;
     /// The intention formed last, acted on or still waiting for the reaction.
