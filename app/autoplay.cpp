@@ -4,12 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "app/hazard_dodge.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/input/touch_space.h"
+#include "engine/kits/path/path_creator.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "game/characters/player.h"
@@ -73,6 +75,7 @@ std::size_t Autoplay::chooseDoorway(AutoplayPolicy policy, const std::vector<int
         return 0;
     switch (policy) {
         case AutoplayPolicy::Better:
+        case AutoplayPolicy::Person:
             return static_cast<std::size_t>(std::max_element(levels.begin(), levels.end()) -
                                             levels.begin());
         case AutoplayPolicy::Worse:
@@ -131,6 +134,7 @@ void Autoplay::startOver(engine::Input& input, double time) {
     chosenDoor_ = nullptr;
     chosenOffers_.clear();
     seenButton_ = nullptr;
+    hand_.reset();
 }
 
 bool Autoplay::handlePanel(double time) {
@@ -186,7 +190,11 @@ std::optional<float> Autoplay::steeringTarget() {
         if (door != chosenDoor_ || offers != chosenOffers_) {
             chosenDoor_ = door;
             chosenOffers_ = offers;
-            chosenDoorway_ = chooseDoorway(policy_, offers,
+            // A person cannot tell the better side of a yellow door, and guesses.
+            const AutoplayPolicy policy = policy_ == AutoplayPolicy::Person && door->IsYellow()
+                                              ? AutoplayPolicy::Random
+                                              : policy_;
+            chosenDoorway_ = chooseDoorway(policy, offers,
                                            [this](int n) { return engine_.random().range(0, n); });
         }
         const DoorwayInfo& chosen = door->doorwayInfos[chosenDoorway_];
@@ -197,9 +205,30 @@ std::optional<float> Autoplay::steeringTarget() {
     return std::nullopt;
 }
 
+std::optional<float> Autoplay::personIntention(const Player& player, std::optional<float> doorway) {
+    const engine::Node* model = player.ModelTf();
+    const Level* level = levelDoors_.level();
+    hazards_.refresh(level && level->sceneObject().activeInHierarchy() ? level : nullptr);
+    if (!model)
+        return doorway;
+    const float here = model->localPosition().x;
+    const engine::PathCreator* road = player.RoadPath();
+    const std::vector<HazardSpan> ahead = hazards_.seenFrom(
+        steeringFrame(player), road ? &road->path() : nullptr, player.Distance(), kPersonLookAhead);
+    if (ahead.empty())
+        return doorway;
+    const float wanted = doorway.value_or(here);
+    const float clear = dodgeTarget(wanted, here, ahead, player.roadWidth * 0.5f, kPersonClearance);
+    if (!doorway && clear == wanted)
+        return std::nullopt;
+    return clear;
+}
+
 void Autoplay::steer(engine::Input& input, double time) {
     const Player* player = GameController::ins->player.get();
-    const std::optional<float> target = steeringTarget();
+    std::optional<float> target = steeringTarget();
+    if (policy_ == AutoplayPolicy::Person)
+        target = hand_.follow(personIntention(*player, target), time, engine_.random());
     const engine::Node* model = player->ModelTf();
     if (target && model && player->touchSensitivity > 0.0f) {
         const float wanted = (*target - model->localPosition().x) / player->touchSensitivity;

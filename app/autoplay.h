@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/hazards_ahead.h"
 #include "app/level_doors.h"
+#include "app/person_hand.h"
 #include "engine/core/math.h"
 #include "engine/input/input_source.h"
 
@@ -18,6 +20,7 @@ class Engine;
 
 namespace game {
 class Door;
+class Player;
 }  // namespace game
 
 namespace app {
@@ -38,6 +41,11 @@ class Autoplay : public engine::InputSource {
     static constexpr double kReactionSeconds = 0.5;
     /// The finger's height, as a share of the reference layout's height.
     static constexpr float kFingerHeightShare = 0.3f;
+    /// How far down the road (units) the person policy notices thorns and crates: a little over
+    /// a second of running.
+    static constexpr float kPersonLookAhead = 10.0f;
+    /// How wide (units, either side of the runner's middle) the person policy passes them.
+    static constexpr float kPersonClearance = 0.6f;
 
     Autoplay(engine::Engine& engine, AutoplayPolicy policy);
 
@@ -45,7 +53,9 @@ class Autoplay : public engine::InputSource {
 
     /// The doorway `policy` takes among doorways offering goods of `levels` (left first). Better:
     /// the highest level, the leftmost of equals; Worse: the lowest, the rightmost of equals, so
-    /// that two equal offers still split the policies; Random: `draw(n)`, an index below n.
+    /// that two equal offers still split the policies; Random: `draw(n)`, an index below n;
+    /// Person: as Better (a yellow door, which hides the better side, its caller treats as
+    /// Random).
     static std::size_t chooseDoorway(AutoplayPolicy policy, const std::vector<int>& levels,
                                      const std::function<int(int)>& draw);
 
@@ -55,6 +65,9 @@ class Autoplay : public engine::InputSource {
     bool handlePanel(double time);
     /// The sideways model position wanted now, or nothing to keep the finger still.
     std::optional<float> steeringTarget();
+    /// Where the person policy means to be: the doorway's position, or the runner's own, moved
+    /// clear of the thorns and crates it sees ahead; nothing when neither asks for a move.
+    std::optional<float> personIntention(const game::Player& player, std::optional<float> doorway);
     void steer(engine::Input& input, double time);
     void touch(engine::Input& input);
     void lift(engine::Input& input);
@@ -70,6 +83,8 @@ class Autoplay : public engine::InputSource {
     double stoppedSince_ = -1.0;
 
     LevelDoors levelDoors_;
+    HazardsAhead hazards_;
+    PersonHand hand_;
     const game::Door* chosenDoor_ = nullptr;
     std::vector<int> chosenOffers_;
     std::size_t chosenDoorway_ = 0;

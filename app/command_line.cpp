@@ -27,7 +27,7 @@ using Complaint = std::optional<std::string>;
 struct Flag {
     std::string_view name;
     ValueKind kind;
-    std::string_view valueName;  // in the help line: "N", "WxH", "[=better|worse|random]"
+    std::string_view valueName;  // in the help line: "N", "WxH", "[=better|worse|random|person]"
     std::string_view wants;      // in the error line when the value is missing
     std::string_view help;
     Complaint (*apply)(std::string_view value, Options& options);
@@ -66,8 +66,8 @@ const std::array<Flag, 15> kFlags = {{
          o.headless = true;
          return std::nullopt;
      }},
-    {"--autoplay", ValueKind::Optional, "[=better|worse|random]", "better, worse or random",
-     "let a built-in player play (default: better)",
+    {"--autoplay", ValueKind::Optional, "[=better|worse|random|person]",
+     "better, worse, random or person", "let a built-in player play (default: better)",
      [](std::string_view v, Options& o) -> Complaint {
          if (v.empty() || v == "better") {
              o.autoplay = AutoplayPolicy::Better;
@@ -75,8 +75,10 @@ const std::array<Flag, 15> kFlags = {{
              o.autoplay = AutoplayPolicy::Worse;
          } else if (v == "random") {
              o.autoplay = AutoplayPolicy::Random;
+         } else if (v == "person") {
+             o.autoplay = AutoplayPolicy::Person;
          } else {
-             return "better, worse or random";
+             return "better, worse, random or person";
          }
          return std::nullopt;
      }},
@@ -187,7 +189,7 @@ std::string errorLine(std::string_view message) {
 }
 
 bool isAutoplayChoice(std::string_view word) {
-    return word == "better" || word == "worse" || word == "random";
+    return word == "better" || word == "worse" || word == "random" || word == "person";
 }
 
 }  // namespace

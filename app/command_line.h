@@ -13,6 +13,10 @@ enum class AutoplayPolicy {
     Better,  ///< the side that leaves the runner with better goods
     Worse,   ///< the other side, to exercise losing runs
     Random,  ///< either, from the run's seeded random stream
+    /// Plays as a person would: the better doorway where the door shows it, a guess at a
+    /// yellow door, thorns and crates dodged once seen, all with a reaction delay and an
+    /// unsteady hand drawn from the run's seeded random stream.
+    Person,
 };
 
 /// Window or offscreen size in pixels; portrait phone size unless told otherwise.

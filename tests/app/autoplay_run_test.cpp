@@ -115,4 +115,31 @@ TEST_F(AutoplayExecutableTest, TheSameSeedPlaysTheSameOnEveryScreenSize) {
     }
 }
 
+TEST_F(AutoplayExecutableTest, ThePersonLikePlayerDodgesThornsAndRepeatsFromItsSeed) {
+    // Layouts 1 to 4 each hold two thorn patches, and the other policies run into nearly every
+    // one; a person who sees them coming runs into few.
+    int personThorns = 0, betterThorns = 0;
+    for (const char* seed : {"1", "2", "3"}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const std::string args = std::string("--levels 4 --seed ") + seed;
+        fs::remove_all(dir / "D");
+        const AutoplayRun better = run(args);
+        ASSERT_EQ(better.exitCode, 0) << better.err;
+        fs::remove_all(dir / "D");
+        const AutoplayRun person = run(args + " --autoplay=person");
+        ASSERT_EQ(person.exitCode, 0) << person.err;
+        ASSERT_EQ(person.out.size(), 4u) << "every level finished";
+        EXPECT_EQ(count(person, "doorway"), 6 * 4) << "a doorway at every door";
+        betterThorns += count(better, "thorn");
+        personThorns += count(person, "thorn");
+        if (std::string(seed) == "1") {
+            fs::remove_all(dir / "D");
+            const AutoplayRun again = run(args + " --autoplay=person");
+            EXPECT_EQ(again.events, person.events) << "the seed decides every reaction";
+        }
+    }
+    EXPECT_GT(betterThorns, 12) << "the course still has its thorns";
+    EXPECT_LT(personThorns * 3, betterThorns);
+}
+
 }  // namespace

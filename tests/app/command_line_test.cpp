@@ -58,6 +58,8 @@ TEST(CommandLineTest, AcceptsGoodLines) {
         {{"--autoplay"}, with([](Options& o) { o.autoplay = AutoplayPolicy::Better; })},
         {{"--autoplay=worse"}, with([](Options& o) { o.autoplay = AutoplayPolicy::Worse; })},
         {{"--autoplay", "random"}, with([](Options& o) { o.autoplay = AutoplayPolicy::Random; })},
+        {{"--autoplay=person"}, with([](Options& o) { o.autoplay = AutoplayPolicy::Person; })},
+        {{"--autoplay", "person"}, with([](Options& o) { o.autoplay = AutoplayPolicy::Person; })},
         {{"--autoplay", "--headless"}, with([](Options& o) {
              o.autoplay = AutoplayPolicy::Better;
              o.headless = true;
@@ -147,8 +149,8 @@ TEST(CommandLineTest, RejectsBadLinesWithOneLineNamingTheProblem) {
         {{"--show-fps=1"}, "--show-fps takes no value, got '1'"},
         {{"--show-pause=yes"}, "--show-pause takes no value, got 'yes'"},
         {{"--show-fps", "60"}, "unexpected argument '60'"},
-        {{"--autoplay=best"}, "--autoplay wants better, worse or random, got 'best'"},
-        {{"--autoplay="}, "--autoplay wants better, worse or random, got ''"},
+        {{"--autoplay=best"}, "--autoplay wants better, worse, random or person, got 'best'"},
+        {{"--autoplay="}, "--autoplay wants better, worse, random or person, got ''"},
         {{"--levels"}, "--levels wants a whole number of at least 1, got nothing"},
         {{"--levels", "--headless"}, "--levels wants a whole number of at least 1, got nothing"},
         {{"--levels", "0"}, "--levels wants a whole number of at least 1, got '0'"},
