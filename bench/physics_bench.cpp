@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/engine.h"
@@ -156,6 +157,30 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
 };
 
+/// Contacts on a flagged triangle mesh take the triangle's own normal at its inner edges, as
+/// the engine's do (one global hook in Bullet: the engine sets one doing the same).
+bool adjustEdgeContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA,
+                       int indexA, const btCollisionObjectWrapper* b, int partB, int indexB) {
+    const auto isTriangles = [](const btCollisionObjectWrapper* w) {
+        return w->getCollisionObject()->getCollisionShape()->getShapeType() ==
+               TRIANGLE_MESH_SHAPE_PROXYTYPE;
+    };
+    if (isTriangles(b))
+        btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
+    else if (isTriangles(a))
+        btAdjustInternalEdgeContacts(cp, a, b, partA, indexA);
+    return true;
+}
+
+/// The engine's rest rule: a turning body sleeps below the linear threshold's kinetic energy
+/// per kilogram, so a small item may turn faster than 0.1 rad/s and still rest.
+float angularSleepFor(const btVector3& inertia, float mass) {
+    const float largest = std::max({inertia.x(), inertia.y(), inertia.z()}) / mass;
+    if (!(largest > 0.0f))
+        return 0.1f;
+    return std::clamp(0.1f / std::sqrt(largest), 0.1f, 0.5f);
+}
+
 /// A piece's triangles as Bullet reads them in place, as the engine hands a mesh to Bullet.
 struct TriangleArrays {
     std::vector<btScalar> vertices;
@@ -185,6 +210,7 @@ class BulletWorld {
           bullet_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
         bullet_.setGravity(btVector3(0, -9.81f, 0));
         bullet_.setForceUpdateAllAabbs(false);
+        gContactAddedCallback = &adjustEdgeContact;
         for (const Piece& p : w.statics)
             addStatic(p, btCollisionObject::CF_STATIC_OBJECT);
         for (const Piece& p : w.triggers)
@@ -268,7 +294,10 @@ class BulletWorld {
             }
             case Piece::Kind::Triangles: {
                 meshes_.push_back(std::make_unique<TriangleArrays>(p));
-                shape = std::make_unique<btBvhTriangleMeshShape>(&meshes_.back()->array, true);
+                auto road = std::make_unique<btBvhTriangleMeshShape>(&meshes_.back()->array, true);
+                edges_.push_back(std::make_unique<btTriangleInfoMap>());
+                btGenerateInternalEdgeInfo(road.get(), edges_.back().get());
+                shape = std::move(road);
                 break;
             }
         }
@@ -279,6 +308,8 @@ class BulletWorld {
     void addStatic(const Piece& p, int flags) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapeOf(p));
         auto o = std::make_unique<btRigidBody>(info);
+        if (p.kind == Piece::Kind::Triangles)
+            flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         o->setCollisionFlags(flags);
         o->setWorldTransform(btTransform(btQuaternion::getIdentity(),
                                          btVector3(p.position.x, p.position.y, p.position.z)));
@@ -288,16 +319,19 @@ class BulletWorld {
 
     void addBody(const Piece& p) {
         // The engine keeps a body's solid colliders in one compound.
+        btCollisionShape* solid = shapeOf(p);
         auto compound = std::make_unique<btCompoundShape>(true, 1);
-        compound->addChildShape(btTransform::getIdentity(), shapeOf(p));
+        compound->addChildShape(btTransform::getIdentity(), solid);
+        // The solid's own inertia, as the engine gives a body of one collider (a compound's
+        // is its bounding box's).
         btVector3 inertia;
-        compound->calculateLocalInertia(1, inertia);
+        solid->calculateLocalInertia(1, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound.get(), inertia);
         auto b = std::make_unique<btRigidBody>(info);
         b->setWorldTransform(btTransform(btQuaternion::getIdentity(),
                                          btVector3(p.position.x, p.position.y, p.position.z)));
         b->setDamping(0, bulletDamping(kAngularDrag));
-        b->setSleepingThresholds(0.1f, 0.1f);
+        b->setSleepingThresholds(0.1f, angularSleepFor(inertia, 1));
         bullet_.addRigidBody(b.get());
         bodies_.push_back(b.get());
         objects_.push_back(std::move(b));
@@ -311,6 +345,7 @@ class BulletWorld {
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld bullet_;
     std::vector<std::unique_ptr<TriangleArrays>> meshes_;
+    std::vector<std::unique_ptr<btTriangleInfoMap>> edges_;
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::vector<std::unique_ptr<btRigidBody>> objects_;
     std::vector<btRigidBody*> bodies_;

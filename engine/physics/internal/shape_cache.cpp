@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+
 #include "engine/physics/internal/bullet_math.h"
 
 namespace engine {
@@ -65,13 +67,21 @@ BuiltShape ShapeCache::hull(const ColliderShape& desc, const Vec3& scale) {
     ++built_;
     if (!fresh.shape)
         return fresh;
+    // A mesh that fits a box, ball or cylinder costs next to nothing to build again: those go
+    // first. Out in plain turn, the built-in cube's many scales pushed out the hulls worth
+    // keeping, such as a flattened ball's hull of 425 points, built anew at each of its scales
+    // every time it was seen.
+    const bool cheap = fresh.shape->getShapeType() != CONVEX_HULL_SHAPE_PROXYTYPE;
     if (hulls_.size() >= kMaxHulls) {
-        auto oldest =
-            std::min_element(hulls_.begin(), hulls_.end(),
-                             [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
-        hulls_.erase(oldest);
+        auto first =
+            std::min_element(hulls_.begin(), hulls_.end(), [](const auto& a, const auto& b) {
+                if (a.cheap != b.cheap)
+                    return a.cheap;
+                return a.lastUse < b.lastUse;
+            });
+        hulls_.erase(first);
     }
-    hulls_.push_back({desc.mesh, mesh, mesh->version(), scale, fresh.shape, ++clock_});
+    hulls_.push_back({desc.mesh, mesh, mesh->version(), scale, fresh.shape, ++clock_, cheap});
     return fresh;
 }
 

@@ -20,7 +20,8 @@ namespace engine {
 /// mesh on every load but the same triangles as the last time its layout was played, so a
 /// triangle mesh is found by its content (a hash, then an exact comparison); a hull is found by
 /// its mesh's identity and version, and forgotten once that mesh is gone (a sliced piece's mesh
-/// is new every time). Both lists are bounded, least recently used first out.
+/// is new every time). Both lists are bounded, least recently used first out (and for hulls,
+/// meshes built as primitives before real hulls).
 class ShapeCache {
   public:
     /// The shape for `desc` under `scale`: shared when one was built for the same mesh, else
@@ -37,6 +38,7 @@ class ShapeCache {
         Vec3 scale{1, 1, 1};
         std::shared_ptr<btCollisionShape> shape;
         std::uint64_t lastUse = 0;
+        bool cheap = false;  // a primitive: dropped before any real hull
     };
     struct TriangleEntry {
         std::uint64_t hash = 0;

@@ -213,6 +213,30 @@ TEST_F(MeshShapesTest, MeshShapesAreSharedByMeshAndScaleAndOutliveTheirColliders
     EXPECT_EQ(world.shapeCacheStats().built, built + 1);
 }
 
+TEST_F(MeshShapesTest, AHullOutlastsManyScalesOfMeshesThatAreBuiltAsPrimitives) {
+    const auto sphere = createPrimitiveMesh(PrimitiveType::Sphere);
+    const auto cube = createPrimitiveMesh(PrimitiveType::Cube);
+    const auto convex = [&](const std::shared_ptr<Mesh>& mesh, const Vec3& scale) {
+        SceneObject& o = object("piece", {0, 0, 0});
+        o.node().setLocalScale(scale);
+        auto& c = o.addComponent<MeshCollider>();
+        c.setSharedMesh(mesh);
+        c.setConvex(true);
+        step();
+        scene.destroyImmediate(o);
+    };
+    // A flattened ball is no primitive: a hull of every point, the dearest shape to build.
+    const Vec3 flattened(0.15f, 0.085f, 0.15f);
+    convex(sphere, flattened);
+    const std::size_t built = world.shapeCacheStats().built;
+    for (int i = 1; i <= 100; ++i)
+        convex(cube, Vec3(1.0f + 0.01f * static_cast<float>(i), 1, 1));
+    const std::size_t cubes = world.shapeCacheStats().built - built;
+    EXPECT_EQ(cubes, 100u) << "each scale of the cube is a box of its own";
+    convex(sphere, flattened);
+    EXPECT_EQ(world.shapeCacheStats().built, built + cubes) << "the ball's hull was kept";
+}
+
 TEST_F(MeshShapesTest, APieceCutFromAMeshIsForgottenWithItsMesh) {
     auto piece = std::make_shared<Mesh>(*createPrimitiveMesh(PrimitiveType::Cube));
     piece->setName("cut piece");
