@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/gl/png_file.h"
+#include "tests/engine/assets/temp_dir.h"
 
 namespace {
 
@@ -37,14 +38,9 @@ GameRun runGame(const std::string& args, const fs::path& errFile, bool noDisplay
 
 class ExecutableTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("hr_exe_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { dir = scratch.path(); }
+    // A fresh folder per run, so two runs at once never clear each other's files.
+    const testing_files::TempDir scratch{"hr_exe_test"};
     fs::path dir;
 };
 

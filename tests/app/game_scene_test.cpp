@@ -32,6 +32,7 @@
 #include "game/flow/goods_limits.h"
 #include "game/flow/user_model.h"
 #include "game/props/thorn.h"
+#include "tests/engine/assets/temp_dir.h"
 #include "tools/goods_table/goods_csv.h"
 #include "tools/goods_table/goods_writer.h"
 
@@ -187,8 +188,10 @@ class GameSceneCopyTest : public ::testing::Test {
         std::ofstream(table, std::ios::trunc | std::ios::binary) << bytes;
     }
 
+    // A fresh folder per run, so two runs at once never clear each other's files.
+    const testing_files::TempDir scratch{"hr_goods_content"};
     const std::filesystem::path content =
-        std::filesystem::temp_directory_path() /
+        scratch.path() /
         ("hr_goods_content_" +
          std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     const std::filesystem::path table = content / "assets" / "Goods.bytes";

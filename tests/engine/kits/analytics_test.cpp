@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/kits/analytics.h"
+#include "tests/engine/assets/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -29,8 +30,8 @@ TEST(AnalyticsTest, JsonLinesHaveTheFixedShape) {
 }
 
 TEST(AnalyticsTest, FileSinkAppendsAndMakesTheFolder) {
-    const auto dir = std::filesystem::temp_directory_path() / "hr_analytics_test";
-    std::filesystem::remove_all(dir);
+    const testing_files::TempDir scratch{"hr_analytics"};
+    const auto dir = scratch.path() / "hr_analytics_test";
     Engine engine;
     auto& analytics = engine.addSystem(std::make_unique<Analytics>(
         std::make_unique<JsonLinesAnalyticsSink>(dir / "analytics.jsonl")));
@@ -48,8 +49,8 @@ TEST(AnalyticsTest, FileSinkAppendsAndMakesTheFolder) {
 }
 
 TEST(AnalyticsTest, APipeOrADeviceInTheFilesPlaceNeitherBlocksNorIsWritten) {
-    const auto dir = std::filesystem::temp_directory_path() / "hr_analytics_special_test";
-    std::filesystem::remove_all(dir);
+    const testing_files::TempDir scratch{"hr_analytics"};
+    const auto dir = scratch.path() / "hr_analytics_special_test";
     std::filesystem::create_directories(dir);
     ASSERT_EQ(::mkfifo((dir / "pipe.jsonl").c_str(), 0644), 0);
     std::filesystem::create_symlink("/dev/full", dir / "device.jsonl");

@@ -13,6 +13,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/kits/event_log.h"
+#include "tests/engine/assets/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -26,7 +27,8 @@ std::vector<nlohmann::json> readLines(const std::filesystem::path& p) {
 }
 
 TEST(EventLogTest, WritesOneFlushedLinePerEventWithTimeFrameAndType) {
-    const auto file = std::filesystem::temp_directory_path() / "hr_event_log_test.jsonl";
+    const testing_files::TempDir scratch{"hr_event_log"};
+    const auto file = scratch.path() / "hr_event_log_test.jsonl";
     Engine engine;
     auto& log = engine.addSystem(std::make_unique<EventLog>(engine, file));
     ASSERT_TRUE(log.ok()) << log.error();
@@ -48,7 +50,8 @@ TEST(EventLogTest, WritesOneFlushedLinePerEventWithTimeFrameAndType) {
 }
 
 TEST(EventLogTest, FieldsAreWrittenByKeyWithTheirTypesKept) {
-    const auto file = std::filesystem::temp_directory_path() / "hr_event_log_fields_test.jsonl";
+    const testing_files::TempDir scratch{"hr_event_log"};
+    const auto file = scratch.path() / "hr_event_log_fields_test.jsonl";
     Engine engine;
     auto& log = engine.addSystem(std::make_unique<EventLog>(engine, file));
     ASSERT_TRUE(log.ok()) << log.error();
@@ -91,7 +94,8 @@ class HeldState : public EngineSystem {
 
 // A kill must never leave a line reporting a change that the saved state does not hold yet.
 TEST(EventLogTest, LinesWrittenWhileAChangeIsUnsavedWaitForItsSave) {
-    const auto file = std::filesystem::temp_directory_path() / "hr_event_log_held_test.jsonl";
+    const testing_files::TempDir scratch{"hr_event_log"};
+    const auto file = scratch.path() / "hr_event_log_held_test.jsonl";
     Engine engine;
     auto& log = engine.addSystem(std::make_unique<EventLog>(engine, file));
     auto& state = engine.addSystem(std::make_unique<HeldState>(file));

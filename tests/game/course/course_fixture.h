@@ -27,6 +27,7 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/goods.h"
 #include "game/flow/user_model.h"
+#include "tests/engine/assets/temp_dir.h"
 #include "tools/goods_table/goods_writer.h"
 
 namespace course_testing {
@@ -42,9 +43,11 @@ constexpr int kTop = 6;
 /// in hand matter); three door colours; builders for doors and levels in code.
 class CourseTest : public ::testing::Test {
   protected:
+    // A fresh folder per run, so two runs at once never clear each other's files.
+    const testing_files::TempDir scratch{"hr_course"};
     CourseTest() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
+        dir = scratch.path() /
               ("hr_course_" + std::string(info->test_suite_name()) + "_" + info->name());
         std::filesystem::remove_all(dir);
         writeGoodsTable();

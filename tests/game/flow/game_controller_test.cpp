@@ -19,6 +19,7 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/user_model.h"
 #include "game/register_components.h"
+#include "tests/engine/assets/temp_dir.h"
 #include "tools/goods_table/goods_writer.h"
 
 using namespace game;
@@ -49,10 +50,11 @@ std::vector<Table::Goods> threeGoods() {
 // a three-level goods table; a scene built in code around one controller.
 class GameControllerTest : public ::testing::Test {
   protected:
+    // A fresh folder per run, so two runs at once never clear each other's files.
+    const testing_files::TempDir scratch{"hr_controller"};
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              (std::string("hr_controller_") +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = scratch.path() / (std::string("hr_controller_") +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         for (int n = 1; n <= 4; ++n)
             writeFile(dir / ("Level" + std::to_string(n) + ".json"),

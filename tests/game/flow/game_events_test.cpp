@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/kits/event_log.h"
 #include "game/flow/game_events.h"
+#include "tests/engine/assets/temp_dir.h"
 
 using namespace game;
 
@@ -77,7 +78,8 @@ const std::vector<Row> kRows = {
 };
 
 TEST(GameEventsTest, EveryRowIsWrittenWithItsDocumentedKeysInOrder) {
-    const fs::path file = fs::temp_directory_path() / "hr_game_events_test.jsonl";
+    const testing_files::TempDir scratch{"hr_game_events"};
+    const fs::path file = scratch.path() / "hr_game_events_test.jsonl";
     {
         engine::Engine engine;
         auto& log = engine.addSystem(std::make_unique<engine::EventLog>(engine, file));

@@ -15,6 +15,7 @@
 #include "engine/core/random.h"
 #include "game/flow/user_model.h"
 #include "tests/engine/assets/file_replacements.h"
+#include "tests/engine/assets/temp_dir.h"
 
 using namespace game;
 
@@ -24,10 +25,11 @@ namespace fs = std::filesystem;
 
 class UserModelTest : public ::testing::Test {
   protected:
+    // A fresh folder per run, so two runs at once never clear each other's files.
+    const testing_files::TempDir scratch{"hr_user_model"};
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              (std::string("hr_user_model_") +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = scratch.path() / (std::string("hr_user_model_") +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         store = std::make_unique<engine::SettingsStore>(dir);
         UserModel::Configure(store.get(), &random);

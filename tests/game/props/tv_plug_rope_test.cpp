@@ -38,6 +38,7 @@
 #include "game/props/rope.h"
 #include "game/props/tv.h"
 #include "game/register_components.h"
+#include "tests/engine/assets/temp_dir.h"
 #include "tests/engine/audio/wav_fixture.h"
 
 using namespace game;
@@ -251,7 +252,8 @@ TEST_F(PropsRopeTest, ASparkIsALoopingLocalEffectUnderThePlugThatCleansItselfUp)
 // Seen every 0.2 s, heard once: as the plug strikes the ground.
 TEST_F(PropsRopeTest, APlugLyingOnTheGroundSparksEveryIntervalWithAboutFiveAlive) {
     addController();
-    const std::filesystem::path sounds = std::filesystem::temp_directory_path() / "hr_plug_sounds";
+    const testing_files::TempDir scratch{"hr_plug_sounds"};
+    const std::filesystem::path sounds = scratch.path() / "hr_plug_sounds";
     audio_testing::writeSounds(sounds, std::vector<std::string_view>{soundName(Sound::TvSparks)});
     engine::Audio::of(engine).setSoundFolder(sounds);
     engine::SceneObject& floor = scene().createObject("Floor");

@@ -160,7 +160,7 @@ TEST_F(GoldFlyTest, LayoutsWithoutCoinsOrWithoutListener) {
 }
 
 TEST_F(GoldFlyTest, EveryCoinIsHeardAsItLands) {
-    const std::filesystem::path sounds = std::filesystem::temp_directory_path() / "hr_coin_sounds";
+    const std::filesystem::path sounds = scratch.path() / "hr_coin_sounds";
     audio_testing::writeSounds(sounds, std::vector<std::string_view>{soundName(Sound::CoinLand)});
     engine::Audio& audio = engine::Audio::of(engine);
     audio.setSoundFolder(sounds);

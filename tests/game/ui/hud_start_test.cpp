@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/guide.h"
+#include "tests/engine/assets/temp_dir.h"
 #include "tests/game/ui/ui_fixture.h"
 
 using namespace game;
@@ -26,8 +27,10 @@ using ui_testing::UiTest;
 // A HUD with its level text and start button, and a guide whose images start hidden.
 class HudStartTest : public UiTest {
   protected:
+    // A fresh folder per run, so two runs at once never clear each other's files.
+    const testing_files::TempDir scratch{"hr_hud"};
     void SetUp() override {
-        log = fs::temp_directory_path() /
+        log = scratch.path() /
               (std::string("hr_hud_") +
                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl");
         engine.addSystem(std::make_unique<engine::EventLog>(engine, log));

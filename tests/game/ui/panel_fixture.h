@@ -24,6 +24,7 @@
 #include "game/flow/data_manager.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/user_model.h"
+#include "tests/engine/assets/temp_dir.h"
 
 namespace ui_testing {
 
@@ -48,7 +49,7 @@ class ContentUiTest : public ::testing::Test {
         });
         engine.setScreenSize(1080, 1920);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        eventsFile = std::filesystem::path(::testing::TempDir()) /
+        eventsFile = scratch.path() /
                      (std::string("hr_") + info->test_suite_name() + "_" + info->name() + ".jsonl");
         std::filesystem::remove(eventsFile);
         engine.addSystem(std::make_unique<engine::EventLog>(engine, eventsFile));
@@ -93,6 +94,8 @@ class ContentUiTest : public ::testing::Test {
         return found;
     }
 
+    // A fresh folder per run, so two runs at once never clear each other's files.
+    const testing_files::TempDir scratch{"hr_panel"};
     engine::ComponentRegistry registry;
     engine::ContentLibrary library{HR_SOURCE_DIR "/content"};
     engine::Engine engine;

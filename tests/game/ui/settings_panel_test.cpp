@@ -27,6 +27,7 @@
 #include "game/ui/comfort_settings.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/settings_panel.h"
+#include "tests/engine/assets/temp_dir.h"
 
 using namespace game;
 
@@ -101,15 +102,9 @@ class SceneRun {
 
 class SettingsPanelTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("hr-settings-panel-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { dir = scratch.path(); }
+    // A fresh folder per run, so two runs at once never clear each other's files.
+    const testing_files::TempDir scratch{"hr-settings-panel"};
     fs::path dir;
 };
 
@@ -188,8 +183,8 @@ TEST_F(SettingsPanelTest, TheSwitchesAreSavedAndReadAgainByTheNextStart) {
 }
 
 TEST(ComfortSettings, MissingKeysAreOnAndOnlyZeroIsOff) {
-    const fs::path dir = fs::temp_directory_path() / "hr-comfort-settings-values";
-    fs::remove_all(dir);
+    const testing_files::TempDir scratch{"hr-comfort-settings"};
+    const fs::path dir = scratch.path() / "hr-comfort-settings-values";
     {
         engine::SettingsStore store(dir);
         const ComfortSettings fresh = ComfortSettings::read(&store);

@@ -270,8 +270,7 @@ TEST_F(SettleTest, DestroyedPanelStopsItsChoreography) {
 // pending gold, and the next read of the profile credits it. The store is dropped without a
 // final save, as a kill would.
 TEST_F(SettleTest, LeavingBeforeTheClickKeepsTheLevelAndTheTotal) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "hr_settle_store";
-    std::filesystem::remove_all(dir);
+    const auto dir = scratch.path() / "hr_settle_store";
     {
         engine::SettingsStore store(dir);
         UserModel::Configure(&store, &engine.random());
@@ -304,8 +303,7 @@ TEST_F(SettleTest, LeavingBeforeTheClickKeepsTheLevelAndTheTotal) {
 // The coins credit the pending total and end it in the same write, so a kill after the credit
 // cannot credit it again at the next start.
 TEST_F(SettleTest, TheCreditEndsThePendingTotalInTheSameWrite) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "hr_settle_credit";
-    std::filesystem::remove_all(dir);
+    const auto dir = scratch.path() / "hr_settle_credit";
     {
         engine::SettingsStore store(dir);
         UserModel::Configure(&store, &engine.random());

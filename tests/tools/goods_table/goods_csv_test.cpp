@@ -14,6 +14,7 @@
 
 #include "engine/assets/nrbf/nrbf_writer.h"
 #include "game/flow/goods.h"
+#include "tests/engine/assets/temp_dir.h"
 #include "tools/goods_table/goods_csv.h"
 #include "tools/goods_table/goods_table_tool.h"
 #include "tools/goods_table/goods_writer.h"
@@ -137,8 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 class GoodsToolTest : public ::testing::Test {
   protected:
+    // A fresh folder per run, so two runs at once never clear each other's files.
+    const testing_files::TempDir scratch_{"hr_goods_tool"};
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
+        dir_ = scratch_.path() /
                ("hr_goods_tool_" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_);
