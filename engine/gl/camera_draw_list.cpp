@@ -40,6 +40,19 @@ bool opaqueOrder(const MeshDraw& a, const MeshDraw& b) {
     return a.distance < b.distance;  // front to back inside a batch: less overdraw
 }
 
+/// Batches nearest first within each queue, by their nearest draw: the road drawn after what
+/// stands on it leaves the software rasteriser those pixels to reject by depth instead of
+/// shading them twice. Queues keep their order (alpha-tested after plain).
+void orderBatchesFrontToBack(const std::vector<MeshDraw>& draws, std::vector<MeshBatch>& batches) {
+    std::stable_sort(batches.begin(), batches.end(), [&](const MeshBatch& a, const MeshBatch& b) {
+        const MeshDraw& da = draws[a.first];
+        const MeshDraw& db = draws[b.first];
+        if (da.state.queue != db.state.queue)
+            return da.state.queue < db.state.queue;
+        return da.distance < db.distance;
+    });
+}
+
 bool sameMesh(const MeshDraw& a, const MeshDraw& b) {
     return a.mesh == b.mesh && a.subMesh == b.subMesh;
 }
@@ -210,6 +223,7 @@ void CameraDrawList::build(const SceneDrawables& drawables, const Camera& camera
 
     std::sort(opaque_.begin(), opaque_.end(), opaqueOrder);
     appendBatches(opaque_, opaqueBatches_);
+    orderBatchesFrontToBack(opaque_, opaqueBatches_);
     sortCasters(casters_);
     appendDepthBatches(casters_, casterBatches_);
     orderTransparent(pending_, unsortedTransparent_, transparent_, steps_);

@@ -53,30 +53,32 @@ void drawInstanced(const GpuMesh& gpu, int subMesh, std::size_t instances, unsig
 }  // namespace
 
 MeshPass::MeshPass() {
-    for (int v = 0; v < 4; ++v) {
-        StandardProgram& p = standard_[static_cast<std::size_t>(v)];
-        p.program = std::make_unique<ShaderProgram>("Standard", standardVertexSource(),
-                                                    standardFragmentSource(), variantDefines(v));
-        ShaderProgram& s = *p.program;
-        p.viewProj = s.uniform("u_viewProj");
-        p.shadowViewProj = s.uniform("u_shadowViewProj");
-        p.shadowNormalOffset = s.uniform("u_shadowNormalOffset");
-        p.mainTex = s.uniform("u_mainTex");
-        p.shadowMap = s.uniform("u_shadowMap");
-        p.lightDirection = s.uniform("u_lightDirection");
-        p.lightColor = s.uniform("u_lightColor");
-        p.ambient = s.uniform("u_ambient");
-        p.cutoff = s.uniform("u_cutoff");
-        p.shadowStrength = s.uniform("u_shadowStrength");
-        p.shadowTexel = s.uniform("u_shadowTexel");
-        glUseProgram(s.id());
-        glUniform1i(p.mainTex, kMainTextureUnit);
-        glUniform1i(p.shadowMap, kShadowMapTextureUnit);
-    }
     depth_ = std::make_unique<ShaderProgram>("Depth", depthVertexSource(), depthFragmentSource());
     depthViewProj_ = depth_->uniform("u_viewProj");
     glUseProgram(0);
     glGenBuffers(1, &instanceBuffer_);
+}
+
+void MeshPass::buildStandard(StandardProgram& p, int variant) {
+    // Built on first use: a scene rarely needs all four, and the software driver spends a
+    // large share of the first frame compiling shaders.
+    p.program = std::make_unique<ShaderProgram>("Standard", standardVertexSource(),
+                                                standardFragmentSource(), variantDefines(variant));
+    ShaderProgram& s = *p.program;
+    p.viewProj = s.uniform("u_viewProj");
+    p.shadowViewProj = s.uniform("u_shadowViewProj");
+    p.shadowNormalOffset = s.uniform("u_shadowNormalOffset");
+    p.mainTex = s.uniform("u_mainTex");
+    p.shadowMap = s.uniform("u_shadowMap");
+    p.lightDirection = s.uniform("u_lightDirection");
+    p.lightColor = s.uniform("u_lightColor");
+    p.ambient = s.uniform("u_ambient");
+    p.cutoff = s.uniform("u_cutoff");
+    p.shadowStrength = s.uniform("u_shadowStrength");
+    p.shadowTexel = s.uniform("u_shadowTexel");
+    glUseProgram(s.id());
+    glUniform1i(p.mainTex, kMainTextureUnit);
+    glUniform1i(p.shadowMap, kShadowMapTextureUnit);
 }
 
 MeshPass::~MeshPass() {
@@ -91,7 +93,10 @@ void MeshPass::beginView(const Mat4& viewProj, const SceneLighting& lighting) {
 
 MeshPass::StandardProgram& MeshPass::standardFor(const MaterialState& state) {
     const int variant = (state.alphaTest ? 1 : 0) + (state.premultiplyAlpha ? 2 : 0);
-    return standard_[static_cast<std::size_t>(variant)];
+    StandardProgram& p = standard_[static_cast<std::size_t>(variant)];
+    if (!p.program)
+        buildStandard(p, variant);
+    return p;
 }
 
 void MeshPass::setViewUniforms(StandardProgram& p) {

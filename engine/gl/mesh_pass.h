@@ -52,6 +52,7 @@ class MeshPass {
     };
 
     StandardProgram& standardFor(const MaterialState& state);
+    static void buildStandard(StandardProgram& p, int variant);
     void setViewUniforms(StandardProgram& p);
 
     std::array<StandardProgram, 4> standard_;  // by alpha test, premultiplied alpha

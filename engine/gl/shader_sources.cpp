@@ -73,12 +73,9 @@ layout(location = 0) out vec4 o_color;
 float litInCascade(vec3 p, float layer, float facing) {
     // Surfaces turned away from the light need more slack against shadowing themselves.
     float compareAt = p.z - mix(0.004, 0.0008, facing);
-    float lit = 0.0;
-    lit += texture(u_shadowMap, vec4(p.xy + vec2(-0.5, -0.5) * u_shadowTexel, layer, compareAt));
-    lit += texture(u_shadowMap, vec4(p.xy + vec2(0.5, -0.5) * u_shadowTexel, layer, compareAt));
-    lit += texture(u_shadowMap, vec4(p.xy + vec2(-0.5, 0.5) * u_shadowTexel, layer, compareAt));
-    lit += texture(u_shadowMap, vec4(p.xy + vec2(0.5, 0.5) * u_shadowTexel, layer, compareAt));
-    return lit * 0.25;
+    // One linearly filtered comparison: a 2 x 2 soft edge. Four of them (a 3 x 3 tent) looked
+    // the same at phone size and cost the software driver a third of the frame.
+    return texture(u_shadowMap, vec4(p.xy, layer, compareAt));
 }
 
 bool inCascade(vec3 p, vec2 margin) {

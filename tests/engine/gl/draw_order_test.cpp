@@ -94,6 +94,32 @@ TEST_F(DrawOrderTest, OpaqueDrawsGroupByStateAndMeshIntoBatches) {
     EXPECT_TRUE(list.transparentSteps().empty());
 }
 
+TEST_F(DrawOrderTest, OpaqueBatchesGoNearestFirstWithinTheirQueue) {
+    auto white = std::make_shared<Material>();
+    auto cutout = std::make_shared<Material>();
+    cutout->enableKeyword("_ALPHATEST_ON");
+    cutout->setRenderQueue(2450);
+    // The far one is the mesh that sorts first by state, so only the distance can put it last.
+    const bool cubeFirst = cube.get() < sphere.get();
+    const std::shared_ptr<const Mesh> far = cubeFirst ? cube : sphere;
+    const std::shared_ptr<const Mesh> near = cubeFirst ? sphere : cube;
+    add("far ground", far, {0, 0, 20}, white);
+    add("near thing", near, {0, 0, 0}, white);
+    add("nearest cutout", cube, {0, 0, -5}, cutout);
+    const CameraDrawList list = build();
+    ASSERT_EQ(list.opaqueBatches().size(), 3u);
+    const auto meshOf = [&](std::size_t batch) {
+        return list.opaqueMeshes()[list.opaqueBatches()[batch].first].mesh;
+    };
+    const auto queueOf = [&](std::size_t batch) {
+        return list.opaqueMeshes()[list.opaqueBatches()[batch].first].state.queue;
+    };
+    EXPECT_EQ(meshOf(0), near);
+    EXPECT_EQ(meshOf(1), far);
+    EXPECT_EQ(queueOf(1), 2000);
+    EXPECT_EQ(queueOf(2), 2450);
+}
+
 TEST_F(DrawOrderTest, TransparentThingsGoBackToFrontAndNeighboursStillBatch) {
     auto m = fade();
     add("near", cube, {0, 0, -5}, m);
