@@ -7,9 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "engine/physics/collider.h"
 #include "game/characters/player.h"
-#include "game/course/door.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/user_model.h"
 #include "game/ui/settle.h"
@@ -18,8 +16,6 @@ namespace app {
 
 using game::Actor;
 using game::BarterGoods;
-using game::Door;
-using game::DoorwayInfo;
 using game::GameController;
 using game::GameState;
 using game::Player;
@@ -35,26 +31,6 @@ std::string orDash(const std::optional<T>& value) {
     std::ostringstream out;
     out << *value;
     return out.str();
-}
-
-bool passed(const Door& door) {
-    if (door.doorwayInfos.empty())
-        return false;
-    for (const DoorwayInfo& info : door.doorwayInfos) {
-        const engine::Collider* c =
-            info.transform ? info.transform->sceneObject().getComponent<engine::Collider>()
-                           : nullptr;
-        if (!c || c->enabled())
-            return false;
-    }
-    return true;
-}
-
-int doorsPassed(const LevelDoors& level) {
-    int n = 0;
-    for (const Door* door : level.doors())
-        n += passed(*door) ? 1 : 0;
-    return n;
 }
 
 }  // namespace
@@ -110,7 +86,7 @@ void LevelWatcher::sample(engine::Engine& engine) {
     }
     levelDoors_.refresh(engine);
     if (levelDoors_.level())
-        current_.doorsPassed = std::max(current_.doorsPassed, doorsPassed(levelDoors_));
+        current_.doorsPassed = std::max(current_.doorsPassed, levelDoors_.passedCount(engine));
     // Both end panels are a Settle, made under the controller's canvas once the level is over.
     if (!playing && game->canvas)
         if (const Settle* panel = game->canvas->sceneObject().getComponentInChildren<Settle>())

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/ref.h"
 
 namespace engine {
+class Collider;
 class Engine;
-}
+class Node;
+}  // namespace engine
 
 namespace game {
 class Door;
@@ -25,8 +28,19 @@ class LevelDoors {
     game::Level* level() const;
     /// Doors that still exist, in scene order.
     std::vector<game::Door*> doors() const;
+    /// Doors whose doorways all have their trigger switched off (the runner went through).
+    /// Looks the triggers up again only when the hierarchy moved or a doorway changed.
+    int passedCount(engine::Engine& engine);
 
   private:
+    struct Doorway {
+        const engine::Node* node = nullptr;
+        engine::Ref<engine::Collider> trigger;
+    };
+    bool passed(const game::Door& door, std::vector<Doorway>& cached, bool lookAgain);
+
+    std::vector<std::vector<Doorway>> doorways_;  // one list per door, as doors_
+    std::uint64_t hierarchyVersion_ = 0;
     int sceneLoads_ = -1;
     engine::Ref<game::Level> level_;
     std::vector<engine::Ref<game::Door>> doors_;

@@ -62,6 +62,8 @@ void Node::setSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    // Searches in scene-tree order can answer differently now.
+    ++owner_->scene().hierarchyVersion_;
 }
 
 bool Node::isChildOf(const Node& ancestor) const {

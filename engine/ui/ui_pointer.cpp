@@ -44,7 +44,7 @@ UiPointer& UiPointer::of(Engine& engine) {
 
 SceneObject* UiPointer::hitAt(const Vec2& screen) const {
     SceneObject* top = nullptr;
-    for (const Canvas* canvas : canvasesInDrawOrder(engine_.scene())) {
+    for (const Canvas* canvas : canvases_.inDrawOrder(engine_)) {
         for (SceneObject* object : uiObjectsInDrawOrder(*canvas)) {
             const RectTransform* rect = object->getComponent<RectTransform>();
             if (rect && takesFingers(*object) && rect->containsScreenPoint(screen) &&

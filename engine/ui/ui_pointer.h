@@ -6,6 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/ui/canvas_roster.h"
 
 namespace engine {
 
@@ -49,6 +50,8 @@ class UiPointer : public EngineSystem {
     void fingerUp(const Finger& finger);
 
     Engine& engine_;
+    // Refreshed lazily from const lookups; it only saves searching, never changes an answer.
+    mutable CanvasRoster canvases_;
     std::vector<Press> pressed_;
     Subscription downToken_;
     Subscription upToken_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,45 @@ TEST_F(UiPointerTest, ThingsDrawnInFrontBlockOrLetThrough) {
     overlay.getComponent<Canvas>()->setSortingOrder(-10);
     tap({150, 150});
     EXPECT_EQ(clicked(), Clicks{"play"});
+}
+
+// The pointer keeps its list of canvases between taps; each change to the scene below must
+// still show at the very next tap.
+TEST_F(UiPointerTest, ACanvasAddedSwitchedMovedOrDestroyedCountsAtTheNextTap) {
+    button("base", root, {100, 100, 200, 200});
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"base"});
+
+    SceneObject& overlay = canvas("overlay");  // same sorting order, later in the tree
+    button("over", overlay, {100, 100, 200, 200});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Clicks expected;
+    };
+    const std::vector<Step> steps = {
+        {"added", [] {}, {"over"}},
+        {"switched off", [&] { overlay.setActive(false); }, {"base"}},
+        {"switched on", [&] { overlay.setActive(true); }, {"over"}},
+        {"canvas disabled", [&] { overlay.getComponent<Canvas>()->setEnabled(false); }, {"base"}},
+        {"canvas enabled", [&] { overlay.getComponent<Canvas>()->setEnabled(true); }, {"over"}},
+        {"moved first in the tree", [&] { overlay.node().setSiblingIndex(0); }, {"base"}},
+        {"moved last in the tree", [&] { overlay.node().setSiblingIndex(99); }, {"over"}},
+        {"moved under a switched-off parent",
+         [&] {
+             SceneObject& off = e.scene().createObject("off");
+             off.setActive(false);
+             overlay.node().setParent(&off.node());
+         },
+         {"base"}},
+        {"moved back to the root", [&] { overlay.node().setParent(nullptr); }, {"over"}},
+        {"destroyed", [&] { e.scene().destroy(overlay); }, {"base"}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        tap({150, 150});
+        EXPECT_EQ(clicked(), step.expected) << step.what;
+    }
 }
 
 TEST_F(UiPointerTest, OnlyInteractableButtonsFireAndTheyStillBlock) {
