@@ -279,13 +279,7 @@ std::vector<SphereContact> PhysicsWorld::sphereContacts(const std::vector<Sphere
             const BulletTimer timed = scene_->queryTimer();
             scene_->world().contactTest(&probe, collector);
         }
-        std::sort(collector.found.begin(), collector.found.end(),
-                  [](const auto& x, const auto& y) { return x.slot->serial < y.slot->serial; });
-        for (auto& f : collector.found) {
-            f.contact.probe = static_cast<int>(i);
-            f.contact.collider = f.slot->collider;
-            out.push_back(f.contact);
-        }
+        collector.appendInCreationOrder(static_cast<int>(i), out);
     }
     return out;
 }

@@ -116,13 +116,7 @@ std::vector<SphereContact> sphereContactsAmong(PhysicsScene& scene,
         std::erase_if(collector.found, [&](const SphereContactCollector::Found& f) {
             return std::find(candidates.begin(), candidates.end(), f.slot) == candidates.end();
         });
-        std::sort(collector.found.begin(), collector.found.end(),
-                  [](const auto& x, const auto& y) { return x.slot->serial < y.slot->serial; });
-        for (auto& f : collector.found) {
-            f.contact.probe = static_cast<int>(i);
-            f.contact.collider = f.slot->collider;
-            out.push_back(f.contact);
-        }
+        collector.appendInCreationOrder(static_cast<int>(i), out);
     }
     return out;
 }

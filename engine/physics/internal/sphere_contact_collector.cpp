@@ -45,4 +45,14 @@ btScalar SphereContactCollector::addSingleResult(btManifoldPoint& point,
     return 0;
 }
 
+void SphereContactCollector::appendInCreationOrder(int probe, std::vector<SphereContact>& out) {
+    std::sort(found.begin(), found.end(),
+              [](const Found& x, const Found& y) { return x.slot->serial < y.slot->serial; });
+    for (Found& f : found) {
+        f.contact.probe = probe;
+        f.contact.collider = f.slot->collider;
+        out.push_back(f.contact);
+    }
+}
+
 }  // namespace engine

@@ -31,6 +31,10 @@ class SphereContactCollector : public btCollisionWorld::ContactResultCallback {
     };
     std::vector<Found> found;
 
+    /// Appends what was found to `out` as probe number `probe`, in the colliders' creation
+    /// order, so the answer does not depend on the order Bullet met them in.
+    void appendInCreationOrder(int probe, std::vector<SphereContact>& out);
+
   private:
     const PhysicsScene& scene_;
     const btCollisionObject& probe_;
