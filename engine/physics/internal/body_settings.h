@@ -8,8 +8,8 @@ namespace engine {
 
 struct BodySlot;
 
-/// Mass and inertia (from the compound's solids), kinematic flags, gravity, damping, constraints, sleep
-/// thresholds and continuous detection, all from the slot's Rigidbody.
+/// Mass and inertia (from the compound's solids), kinematic flags, gravity, damping, constraints,
+/// sleep thresholds and continuous detection, all from the slot's Rigidbody.
 void applyBodySettings(BodySlot& slot, const Vec3& gravity);
 
 }  // namespace engine
