@@ -2,7 +2,8 @@
 // delivered to components) and by plain Bullet on the same shapes, in the same program, like
 // for like: the plain side holds each body's shape in a one-child compound as the engine does,
 // takes the inertia from that compound, damps as the engine turns a drag into Bullet damping,
-// and reads its contacts after every step (pairs diffed against the last step's, points read).
+// and reads its contacts after every step (pairs diffed against the last step's, points read,
+// each event handed to every listening object of its pair, as the engine hands it to both).
 //
 // Two worlds (argument 0 and 1):
 //  0. an arena: 50 static boxes, 20 rolling balls, 10 trigger boxes;
@@ -213,9 +214,11 @@ class BulletWorld {
         gContactAddedCallback = &adjustEdgeContact;
         for (const Piece& p : w.statics)
             addStatic(p, btCollisionObject::CF_STATIC_OBJECT);
+        // Triggers and bodies listen for their contacts, as the engine side's tallies do.
         for (const Piece& p : w.triggers)
             addStatic(
-                p, btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                p, btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE)
+                .setUserIndex(PlainContacts::kListens);
         for (const Piece& p : w.bodies)
             addBody(p);
         poses_.resize(bodies_.size());
@@ -305,7 +308,7 @@ class BulletWorld {
         return shapes_.back().get();
     }
 
-    void addStatic(const Piece& p, int flags) {
+    btRigidBody& addStatic(const Piece& p, int flags) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapeOf(p));
         auto o = std::make_unique<btRigidBody>(info);
         if (p.kind == Piece::Kind::Triangles)
@@ -315,6 +318,7 @@ class BulletWorld {
                                          btVector3(p.position.x, p.position.y, p.position.z)));
         bullet_.addRigidBody(o.get());
         objects_.push_back(std::move(o));
+        return *objects_.back();
     }
 
     void addBody(const Piece& p) {
@@ -332,6 +336,7 @@ class BulletWorld {
                                          btVector3(p.position.x, p.position.y, p.position.z)));
         b->setDamping(0, bulletDamping(kAngularDrag));
         b->setSleepingThresholds(0.1f, angularSleepFor(inertia, 1));
+        b->setUserIndex(PlainContacts::kListens);
         bullet_.addRigidBody(b.get());
         bodies_.push_back(b.get());
         objects_.push_back(std::move(b));
