@@ -47,7 +47,7 @@ class PlainContacts {
             while (old < previous_.size() && previous_[old] < p)
                 deliver(previous_[old++], false);  // exit
             if (old < previous_.size() && !(p < previous_[old]))
-                ++old;  // stay
+                ++old;         // stay
             deliver(p, true);  // enter or stay
         }
         for (; old < previous_.size(); ++old)

@@ -70,10 +70,12 @@ void ContactTracker::gather(PhysicsScene& scene) {
             continue;
         const bool swapped = s0->serial > s1->serial;
         raw_.push_back(Raw{swapped ? s1->serial : s0->serial, swapped ? s0->serial : s1->serial, m,
-                           swapped ? s1 : s0, swapped ? s0 : s1, swapped});
+                           swapped ? s1 : s0, swapped ? s0 : s1, swapped, i});
     }
-    std::stable_sort(raw_.begin(), raw_.end(), [](const Raw& x, const Raw& y) {
-        return std::tie(x.keyA, x.keyB) < std::tie(y.keyA, y.keyB);
+    // Manifolds of one pair stay in Bullet's order; the index says so without the temporary
+    // buffer a stable sort takes every step.
+    std::sort(raw_.begin(), raw_.end(), [](const Raw& x, const Raw& y) {
+        return std::tie(x.keyA, x.keyB, x.order) < std::tie(y.keyA, y.keyB, y.order);
     });
 
     current_.clear();
@@ -184,13 +186,12 @@ void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
     if (!pair.trigger) {
         collision_.contacts.clear();
         if (event != Event::Exit) {
-            const float sign = flip ? -1.0f : 1.0f;
-            for (std::uint32_t k = 0; k < pair.pointCount; ++k) {
-                ContactPoint c = points[pair.firstPoint + k];
-                c.normal *= sign;
-                collision_.contacts.push_back(c);
-            }
-            collision_.impulse = pair.impulseOnA * sign;
+            const auto first = points.begin() + pair.firstPoint;
+            collision_.contacts.assign(first, first + pair.pointCount);
+            if (flip)
+                for (ContactPoint& c : collision_.contacts)
+                    c.normal = -c.normal;
+            collision_.impulse = flip ? -pair.impulseOnA : pair.impulseOnA;
         } else {
             collision_.impulse = Vec3(0, 0, 0);
         }

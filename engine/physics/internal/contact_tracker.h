@@ -54,6 +54,7 @@ class ContactTracker {
         ColliderSlot* slotA;
         ColliderSlot* slotB;
         bool swapped;  // manifold body 0 is side B
+        int order;     // the manifold's index in Bullet's list
     };
 
     void addPoints(const Raw& raw, Pair& pair);
