@@ -144,8 +144,7 @@ bool Autoplay::handlePanel(double time) {
     const GameController* game = GameController::ins.get();
     engine::Button* shown = nullptr;
     if (game && game->GetState() == GameState::End && game->canvas)
-        for (engine::Button* button :
-             game->canvas->sceneObject().getComponentsInChildren<engine::Button>())
+        for (engine::Button* button : panelButtons_.of(game->canvas->sceneObject()))
             if (button->isInteractable() && underPanel(button->node())) {
                 shown = button;
                 break;

@@ -10,8 +10,10 @@
 #include "app/hazards_ahead.h"
 #include "app/level_doors.h"
 #include "app/person_hand.h"
+#include "engine/core/components_below.h"
 #include "engine/core/math.h"
 #include "engine/input/input_source.h"
+#include "engine/ui/button.h"
 
 namespace engine {
 class Button;
@@ -90,6 +92,7 @@ class Autoplay : public engine::InputSource {
     std::size_t chosenDoorway_ = 0;
 
     const engine::Button* seenButton_ = nullptr;
+    engine::ComponentsBelow<engine::Button> panelButtons_;
     double buttonSeenAt_ = 0.0;
 };
 

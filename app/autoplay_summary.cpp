@@ -88,9 +88,11 @@ void LevelWatcher::sample(engine::Engine& engine) {
     if (levelDoors_.level())
         current_.doorsPassed = std::max(current_.doorsPassed, levelDoors_.passedCount(engine));
     // Both end panels are a Settle, made under the controller's canvas once the level is over.
-    if (!playing && game->canvas)
-        if (const Settle* panel = game->canvas->sceneObject().getComponentInChildren<Settle>())
-            current_.total = panel->cur_totalGold;
+    if (!playing && game->canvas) {
+        const std::vector<Settle*>& panels = endPanels_.of(game->canvas->sceneObject());
+        if (!panels.empty())
+            current_.total = panels.front()->cur_totalGold;
+    }
 }
 
 }  // namespace app

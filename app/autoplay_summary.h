@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/level_doors.h"
+#include "engine/core/components_below.h"
+#include "game/ui/settle.h"
 
 namespace engine {
 class Engine;
@@ -50,6 +52,7 @@ class LevelWatcher {
 
     LevelReport current_;
     LevelDoors levelDoors_;
+    engine::ComponentsBelow<game::Settle> endPanels_;
     int sceneLoads_ = -1;
     int finished_ = 0;
 };

@@ -106,6 +106,7 @@ void Node::detachFromParent() {
     if (parent_) {
         std::erase(parent_->children_, this);
         parent_ = nullptr;
+        ++owner_->scene().activationVersion_;
     } else {
         owner_->scene().removeRoot(*this);
     }
@@ -128,6 +129,7 @@ void Node::setParent(Node* newParent, bool keepWorldPose) {
     detachFromParent();
     parent_ = newParent;
     ++owner_->scene().hierarchyVersion_;
+    ++owner_->scene().activationVersion_;
     if (newParent) {
         newParent->children_.push_back(this);
     } else {

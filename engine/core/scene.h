@@ -136,6 +136,8 @@ class Scene {
     int constructionDepth_ = 0;
     int passDepth_ = 0;
     std::uint64_t hierarchyVersion_ = 0;
+    // Moves on every setActive and change of parent; starts above an object's "never asked".
+    std::uint64_t activationVersion_ = 1;
 };
 
 }  // namespace engine

@@ -29,16 +29,21 @@ void SceneObject::setLayer(int layer) {
 }
 
 bool SceneObject::activeInHierarchy() const {
-    for (const Node* n = &node_; n; n = n->parent())
-        if (!n->sceneObject().activeSelf_)
-            return false;
-    return true;
+    const std::uint64_t version = scene_->activationVersion_;
+    if (activeInHierarchyVersion_ != version) {
+        const Node* parent = node_.parent();
+        activeInHierarchyCache_ =
+            activeSelf_ && (!parent || parent->sceneObject().activeInHierarchy());
+        activeInHierarchyVersion_ = version;
+    }
+    return activeInHierarchyCache_;
 }
 
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active)
         return;
     activeSelf_ = active;
+    ++scene_->activationVersion_;
     scene_->refreshActivation(*this);
 }
 

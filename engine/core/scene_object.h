@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -139,6 +140,10 @@ class SceneObject : public Object {
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    // activeInHierarchy is asked many times a frame; the answer holds until the scene's
+    // activation version moves (setActive or a change of parent anywhere).
+    mutable bool activeInHierarchyCache_ = false;
+    mutable std::uint64_t activeInHierarchyVersion_ = 0;
     bool destroying_ = false;
     bool constructing_ = false;  // inside instantiate: hooks wait until the tree is complete
     std::size_t storageIndex_ = 0;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/assets/template.h"
+#include "engine/core/components_below.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/node.h"
@@ -29,6 +30,7 @@
 #include "engine/render/main_camera_cache.h"
 #include "engine/tween/tween_handle.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/characters/actor.h"
 #include "game/course/barter_goods.h"
 
@@ -272,6 +274,7 @@ class Player : public Actor {
     engine::TweenHandle barTextColorTween_;
     /// The bar follows the runner on screen every physics step.
     engine::MainCameraCache barCamera_;
+    engine::ComponentsBelow<engine::Text> barTexts_;
 };
 
 }  // namespace game

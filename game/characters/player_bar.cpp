@@ -60,8 +60,11 @@ void Player::UpdateBar() {
     const engine::Color color = BarColor(priceClass.colorIndex);
 
     engine::Node* holder = bar->node().parent();
-    engine::Text* text =
-        holder ? holder->sceneObject().getComponentInChildren<engine::Text>() : nullptr;
+    engine::Text* text = nullptr;
+    if (holder) {
+        const std::vector<engine::Text*>& texts = barTexts_.of(holder->sceneObject());
+        text = texts.empty() ? nullptr : texts.front();
+    }
     if (text)
         text->setText(priceClass.text);
 

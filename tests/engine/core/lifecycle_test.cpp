@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -153,6 +154,48 @@ TEST_F(LifecycleTest, ReparentingUnderAnInactiveParentDisables) {
     EXPECT_THAT(take(), ElementsAre("o:onDisable"));
     o.node().setParent(nullptr);
     EXPECT_THAT(take(), ElementsAre("o:onEnable"));
+}
+
+// activeInHierarchy keeps its answer between changes; every change above a leaf that was
+// asked before must show at once, on the leaf and on everything between.
+TEST_F(LifecycleTest, ActiveInHierarchyAnswersFreshAfterEveryChangeAbove) {
+    auto& root = scene.createObject("root");
+    auto& mid = scene.createObject("mid", &root.node());
+    auto& leaf = scene.createObject("leaf", &mid.node());
+    auto& parked = scene.createObject("parked");
+    parked.setActive(false);
+    auto& elsewhere = scene.createObject("elsewhere");
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        bool midActive;
+        bool leafActive;
+    } steps[] = {
+        {"grandparent off", [&] { root.setActive(false); }, false, false},
+        {"grandparent on", [&] { root.setActive(true); }, true, true},
+        {"leaf under an inactive parent", [&] { leaf.node().setParent(&parked.node()); }, true,
+         false},
+        {"that parent on", [&] { parked.setActive(true); }, true, true},
+        {"that parent off again", [&] { parked.setActive(false); }, true, false},
+        {"leaf made a root", [&] { leaf.node().setParent(nullptr); }, true, true},
+        {"leaf back under mid", [&] { leaf.node().setParent(&mid.node()); }, true, true},
+        {"mid under an inactive parent", [&] { mid.node().setParent(&parked.node()); }, false,
+         false},
+        {"mid to an active parent", [&] { mid.node().setParent(&elsewhere.node()); }, true, true},
+        {"unrelated object off", [&] { root.setActive(false); }, true, true},
+        {"new parent off", [&] { elsewhere.setActive(false); }, false, false},
+        {"leaf off itself", [&] { leaf.setActive(false); }, false, false},
+        {"new parent on, leaf still off", [&] { elsewhere.setActive(true); }, true, false},
+        {"leaf on", [&] { leaf.setActive(true); }, true, true},
+    };
+    ASSERT_TRUE(leaf.activeInHierarchy());
+    for (const auto& s : steps) {
+        s.change();
+        EXPECT_EQ(mid.activeInHierarchy(), s.midActive) << s.step;
+        EXPECT_EQ(leaf.activeInHierarchy(), s.leafActive) << s.step;
+        // Asked a second time: the kept answer must be the same one.
+        EXPECT_EQ(leaf.activeInHierarchy(), s.leafActive) << s.step;
+    }
 }
 
 TEST_F(LifecycleTest, ActivatingDuringOnDisableLeavesConsistentState) {
