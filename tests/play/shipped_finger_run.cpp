@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "game/course/barter_goods.h"
+#include "game/course/level.h"
+#include "game/props/thorn.h"
 
 using namespace game;
 
@@ -58,6 +61,34 @@ void ShippedFingerRun::lift() {
 
 bool ShippedFingerRun::runUntil(const std::function<bool()>& done, int maxFrames) {
     return session.runUntil(done, maxFrames);
+}
+
+engine::Node* ShippedFingerRun::firstThornPatch() {
+    const std::vector<Thorn*> thorns = session.engine.scene().findObjectsOfType<Thorn>();
+    return thorns.empty() ? nullptr : &thorns.front()->node();
+}
+
+Door* ShippedFingerRun::lastDoorBefore(const engine::Node& target) {
+    Door* last = nullptr;
+    for (Door* d : session.level()->sceneObject().getComponentsInChildren<Door>(true))
+        if (glm::dot(target.position() - d->node().position(), d->node().forward()) > 0.0f)
+            last = d;  // doors are listed in course order
+    return last;
+}
+
+bool ShippedFingerRun::takeFromDoor(Door& door, int level) {
+    if (!runUntil([&] { return door.sceneObject().activeSelf(); }))
+        return false;
+    door.Appear(false, level, level);
+    return runUntil([&] { return goodsInHand() == level; });
+}
+
+BarterGoods* ShippedFingerRun::looseGoods(int level) {
+    BarterGoods* loose = nullptr;
+    for (BarterGoods* g : session.engine.scene().findObjectsOfType<BarterGoods>())
+        if (g->goodsCfg.id == level && !g->node().parent())
+            loose = g;
+    return loose;
 }
 
 bool ShippedFingerRun::steerInto(engine::Node& target, const std::function<bool()>& done,

@@ -12,6 +12,8 @@
 #include "engine/core/node.h"
 #include "engine/input/scripted_input_source.h"
 #include "game/characters/player.h"
+#include "game/course/barter_goods.h"
+#include "game/course/door.h"
 #include "tests/play/play_session.h"
 
 namespace play {
@@ -41,6 +43,16 @@ class ShippedFingerRun {
     /// Like runUntil, dragging the finger each frame toward `target`'s place across the road,
     /// as far as the fastest drag allows.
     bool steerInto(engine::Node& target, const std::function<bool()>& done, int maxFrames = 1200);
+
+    /// The course's first thorn patch (the tests that use it stand on layout 1, which has one).
+    engine::Node* firstThornPatch();
+    /// The last door before `target` in course order, or null when none stands before it.
+    Door* lastDoorBefore(const engine::Node& target);
+    /// Waits for `door` to stand, raises it again offering goods level `level` in both doorways
+    /// and runs on until the runner holds them; false when either wait runs out.
+    bool takeFromDoor(Door& door, int level);
+    /// Goods of level `level` lying loose on the course (knocked out of the hand), or null.
+    BarterGoods* looseGoods(int level);
 
     std::vector<nlohmann::json> eventsOf(const std::string& type) const {
         return eventsOfType(events, type);

@@ -3,18 +3,12 @@
 // road does, instead of jittering there until the level ends (the robot did, as 28 hulls).
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/ref.h"
-#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/rigidbody.h"
 #include "game/course/barter_goods.h"
-#include "game/course/door.h"
-#include "game/course/level.h"
-#include "game/props/thorn.h"
 #include "tests/play/shipped_finger_run.h"
 
 using namespace game;
@@ -46,26 +40,15 @@ TEST(ThrownGoodsRest, ThrownGoodsLandAndSleepOnTheRoad) {
         run.touch();
         ASSERT_EQ(run.player().m_state, State::Running);
 
-        const std::vector<Thorn*> thorns = run.session.engine.scene().findObjectsOfType<Thorn>();
-        ASSERT_FALSE(thorns.empty());
-        engine::Node& patch = thorns.front()->node();
-        const std::vector<Door*> doors =
-            run.session.level()->sceneObject().getComponentsInChildren<Door>(true);
-        Door* door = nullptr;
-        for (Door* d : doors)
-            if (glm::dot(patch.position() - d->node().position(), d->node().forward()) > 0.0f)
-                door = d;  // the last one before the patch, in course order
+        engine::Node* patch = run.firstThornPatch();
+        ASSERT_NE(patch, nullptr);
+        Door* door = run.lastDoorBefore(*patch);
         ASSERT_NE(door, nullptr);
-        ASSERT_TRUE(run.runUntil([&] { return door->sceneObject().activeSelf(); }));
-        door->Appear(false, c.level, c.level);
-        ASSERT_TRUE(run.runUntil([&] { return run.goodsInHand() == c.level; }));
+        ASSERT_TRUE(run.takeFromDoor(*door, c.level));
 
         run.session.engine.random().queueInts({0});
-        ASSERT_TRUE(run.steerInto(patch, [&] { return run.player().m_state == State::Behit; }));
-        BarterGoods* thrown = nullptr;
-        for (BarterGoods* g : run.session.engine.scene().findObjectsOfType<BarterGoods>())
-            if (g->goodsCfg.id == c.level && !g->node().parent())
-                thrown = g;
+        ASSERT_TRUE(run.steerInto(*patch, [&] { return run.player().m_state == State::Behit; }));
+        BarterGoods* thrown = run.looseGoods(c.level);
         ASSERT_NE(thrown, nullptr) << "loose on the course";
         const engine::Ref<engine::SceneObject> item(thrown->sceneObject());
         auto* body = item->getComponent<engine::Rigidbody>();

@@ -5,18 +5,11 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
-
-#include <glm/geometric.hpp>
 
 #include "engine/core/ref.h"
-#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/rigidbody.h"
 #include "game/course/barter_goods.h"
-#include "game/course/door.h"
-#include "game/course/level.h"
-#include "game/props/thorn.h"
 #include "game/props/tv.h"
 #include "tests/play/shipped_finger_run.h"
 
@@ -39,32 +32,17 @@ TEST(ThrownTvRun, TheThrownTvLiesOnTheRoadAndIsPickedUpAgain) {
 
     // The last door before the first thorn patch, once it stands, is raised again offering the
     // TV in both doorways.
-    const std::vector<Thorn*> thorns = run.session.engine.scene().findObjectsOfType<Thorn>();
-    ASSERT_FALSE(thorns.empty());
-    engine::Node& patch = thorns.front()->node();
-    const std::vector<Door*> doors =
-        run.session.level()->sceneObject().getComponentsInChildren<Door>(true);
-    const auto beforePatch = [&](const Door* d) {
-        const engine::Vec3 toPatch = patch.position() - d->node().position();
-        return glm::dot(toPatch, d->node().forward()) > 0.0f;
-    };
-    Door* door = nullptr;
-    for (Door* d : doors)
-        if (beforePatch(d))
-            door = d;  // the last one before the patch, in course order
+    engine::Node* patch = run.firstThornPatch();
+    ASSERT_NE(patch, nullptr);
+    Door* door = run.lastDoorBefore(*patch);
     ASSERT_NE(door, nullptr);
-    ASSERT_TRUE(run.runUntil([&] { return door->sceneObject().activeSelf(); }));
-    door->Appear(false, kTvLevel, kTvLevel);
-    ASSERT_TRUE(run.runUntil([&] { return run.goodsInHand() == kTvLevel; }));
+    ASSERT_TRUE(run.takeFromDoor(*door, kTvLevel));
 
     // Into the thorns, which throw the TV straight ahead.
     run.session.engine.random().queueInts({0});
-    ASSERT_TRUE(run.steerInto(patch, [&] { return run.player().m_state == State::Behit; }));
+    ASSERT_TRUE(run.steerInto(*patch, [&] { return run.player().m_state == State::Behit; }));
     EXPECT_EQ(run.goodsInHand(), 0) << "knocked out of the hand";
-    BarterGoods* thrown = nullptr;
-    for (BarterGoods* g : run.session.engine.scene().findObjectsOfType<BarterGoods>())
-        if (g->goodsCfg.id == kTvLevel && !g->node().parent())
-            thrown = g;
+    BarterGoods* thrown = run.looseGoods(kTvLevel);
     ASSERT_NE(thrown, nullptr) << "the TV is loose on the course";
     EXPECT_NE(thrown->sceneObject().getComponent<Tv>(), nullptr) << "the shipped TV";
     const engine::Ref<engine::SceneObject> tv(thrown->sceneObject());
