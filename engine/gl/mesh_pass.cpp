@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <string>
+
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/gl/gl_state.h"
@@ -10,6 +12,7 @@
 #include "engine/gl/shader_sources.h"
 #include "engine/gl/shadow_map.h"
 #include "engine/gl/texture_cache.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -17,17 +20,24 @@ namespace {
 
 constexpr GLint kMainTextureUnit = 0;
 
-const char* variantDefines(int variant) {
-    switch (variant) {
-        case 1:
-            return "#define ALPHA_TEST 1\n";
-        case 2:
-            return "#define PREMULTIPLY_ALPHA 1\n";
-        case 3:
-            return "#define ALPHA_TEST 1\n#define PREMULTIPLY_ALPHA 1\n";
-        default:
-            return "";
-    }
+/// The standard shader's variants, one bit a feature: which of them a draw uses is in
+/// `MeshPass::standardFor`.
+constexpr int kAlphaTestBit = 1;
+constexpr int kPremultiplyAlphaBit = 2;
+constexpr int kMainTextureBit = 4;
+constexpr int kReceiveShadowsBit = 8;
+
+std::string variantDefines(int variant) {
+    std::string defines;
+    if (variant & kAlphaTestBit)
+        defines += "#define ALPHA_TEST 1\n";
+    if (variant & kPremultiplyAlphaBit)
+        defines += "#define PREMULTIPLY_ALPHA 1\n";
+    if (variant & kMainTextureBit)
+        defines += "#define MAIN_TEXTURE 1\n";
+    if (variant & kReceiveShadowsBit)
+        defines += "#define RECEIVE_SHADOWS 1\n";
+    return defines;
 }
 
 void uploadInto(unsigned buffer, const std::vector<InstanceData>& data) {
@@ -74,7 +84,6 @@ void MeshPass::buildStandard(StandardProgram& p, int variant) {
     p.lightColor = s.uniform("u_lightColor");
     p.ambient = s.uniform("u_ambient");
     p.cutoff = s.uniform("u_cutoff");
-    p.shadowStrength = s.uniform("u_shadowStrength");
     p.shadowTexel = s.uniform("u_shadowTexel");
     glUseProgram(s.id());
     glUniform1i(p.mainTex, kMainTextureUnit);
@@ -91,8 +100,12 @@ void MeshPass::beginView(const Mat4& viewProj, const SceneLighting& lighting) {
     ++viewStamp_;
 }
 
-MeshPass::StandardProgram& MeshPass::standardFor(const MaterialState& state) {
-    const int variant = (state.alphaTest ? 1 : 0) + (state.premultiplyAlpha ? 2 : 0);
+MeshPass::StandardProgram& MeshPass::standardFor(const MaterialState& state, bool shadowed) {
+    // A material without a texture samples plain white: the same colour without the lookup.
+    const bool textured = state.mainTexture && !state.mainTexture->path().empty();
+    const int variant = (state.alphaTest ? kAlphaTestBit : 0) |
+                        (state.premultiplyAlpha ? kPremultiplyAlphaBit : 0) |
+                        (textured ? kMainTextureBit : 0) | (shadowed ? kReceiveShadowsBit : 0);
     StandardProgram& p = standard_[static_cast<std::size_t>(variant)];
     if (!p.program)
         buildStandard(p, variant);
@@ -134,12 +147,11 @@ void MeshPass::drawBatches(const std::vector<MeshDraw>& draws, std::span<const M
     for (const MeshBatch& batch : batches) {
         const MeshDraw& first = draws[batch.first];
         const MaterialState& m = first.state;
-        StandardProgram& p = standardFor(m);
+        const bool shadowed = lighting_.shadowMap != 0 && first.receiveShadows;
+        StandardProgram& p = standardFor(m, shadowed);
         state.useProgram(p.program->id());
         setViewUniforms(p);
         glUniform1f(p.cutoff, m.cutoff);
-        const bool shadowed = lighting_.shadowMap != 0 && first.receiveShadows;
-        glUniform1f(p.shadowStrength, shadowed ? 1.0f : 0.0f);
         state.setBlend(m.srcBlend, m.dstBlend);
         state.setDepth(true, m.zWrite);
         state.setCullBackFaces(true);

@@ -47,15 +47,16 @@ class MeshPass {
         int viewProj = -1, shadowViewProj = -1, shadowNormalOffset = -1, mainTex = -1,
             shadowMap = -1;
         int lightDirection = -1, lightColor = -1, ambient = -1, cutoff = -1;
-        int shadowStrength = -1, shadowTexel = -1;
+        int shadowTexel = -1;
         std::uint64_t viewStamp = 0;  // the view whose uniforms it has
     };
 
-    StandardProgram& standardFor(const MaterialState& state);
+    StandardProgram& standardFor(const MaterialState& state, bool shadowed);
     static void buildStandard(StandardProgram& p, int variant);
     void setViewUniforms(StandardProgram& p);
 
-    std::array<StandardProgram, 4> standard_;  // by alpha test, premultiplied alpha
+    // By alpha test, premultiplied alpha, main texture and shadows received.
+    std::array<StandardProgram, 16> standard_;
     std::unique_ptr<ShaderProgram> depth_;
     int depthViewProj_ = -1;
     unsigned instanceBuffer_ = 0;

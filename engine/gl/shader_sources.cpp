@@ -15,16 +15,24 @@ layout(location = 7) in vec4 i_model3;
 layout(location = 8) in vec4 i_color;
 
 uniform mat4 u_viewProj;
+#ifdef RECEIVE_SHADOWS
 // The near cascade's view-projection, then the far one's.
 uniform mat4 u_shadowViewProj[2];
 // World metres a surface is pushed out along its normal before each cascade is looked up.
 uniform float u_shadowNormalOffset[2];
+#endif
 
 out vec3 v_normal;
+#ifdef MAIN_TEXTURE
 out vec2 v_uv;
+#endif
 out vec4 v_color;
-out vec4 v_shadowPosNear;
-out vec4 v_shadowPosFar;
+#ifdef RECEIVE_SHADOWS
+// Where the surface lies in each cascade's map: texture coordinates and depth. The cascades'
+// projections are orthographic (w is 1), so this interpolates as it is, with no divide.
+out vec3 v_shadowPosNear;
+out vec3 v_shadowPosFar;
+#endif
 
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
@@ -35,67 +43,80 @@ void main() {
     mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     float handedness = dot(m[0], cofactors[0]) < 0.0 ? -1.0 : 1.0;
     v_normal = handedness * (cofactors * a_normal);
+#ifdef MAIN_TEXTURE
     v_uv = a_uv;
+#endif
     v_color = a_color * i_color;
+#ifdef RECEIVE_SHADOWS
     float len = length(v_normal);
     vec3 unit = len > 1e-6 ? v_normal / len : vec3(0.0);
-    v_shadowPosNear = u_shadowViewProj[0] * vec4(world.xyz + unit * u_shadowNormalOffset[0], 1.0);
-    v_shadowPosFar = u_shadowViewProj[1] * vec4(world.xyz + unit * u_shadowNormalOffset[1], 1.0);
+    vec4 near = u_shadowViewProj[0] * vec4(world.xyz + unit * u_shadowNormalOffset[0], 1.0);
+    vec4 far = u_shadowViewProj[1] * vec4(world.xyz + unit * u_shadowNormalOffset[1], 1.0);
+    v_shadowPosNear = near.xyz * 0.5 + 0.5;
+    v_shadowPosFar = far.xyz * 0.5 + 0.5;
+#endif
     gl_Position = u_viewProj * world;
 }
 )";
 }
 
 const char* standardFragmentSource() {
+    // The software driver runs both sides of every branch for every pixel, so what a surface
+    // does not need (a texture when it has none, shadows when it receives none) is left out by
+    // the variant's defines rather than skipped by a uniform, and the cascades share one lookup.
     return R"(#version 300 es
 precision highp float;
 
 in vec3 v_normal;
+#ifdef MAIN_TEXTURE
 in vec2 v_uv;
+#endif
 in vec4 v_color;
-in vec4 v_shadowPosNear;
-in vec4 v_shadowPosFar;
+#ifdef RECEIVE_SHADOWS
+in vec3 v_shadowPosNear;
+in vec3 v_shadowPosFar;
+#endif
 
+#ifdef MAIN_TEXTURE
 uniform sampler2D u_mainTex;
+#endif
+#ifdef RECEIVE_SHADOWS
 // Layer 0 the near cascade, layer 1 the far one.
 uniform highp sampler2DArrayShadow u_shadowMap;
+uniform vec2 u_shadowTexel;
+#endif
 // The way the light travels (world, unit length) and its colour times intensity.
 uniform vec3 u_lightDirection;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
 uniform float u_cutoff;
-// 0: no shadow on this surface; 1: full shadow where the map says so.
-uniform float u_shadowStrength;
-uniform vec2 u_shadowTexel;
 
 layout(location = 0) out vec4 o_color;
 
-float litInCascade(vec3 p, float layer, float facing) {
-    // Surfaces turned away from the light need more slack against shadowing themselves.
-    float compareAt = p.z - mix(0.004, 0.0008, facing);
-    // One linearly filtered comparison: a 2 x 2 soft edge. Four of them (a 3 x 3 tent) looked
-    // the same at phone size and cost the software driver a third of the frame.
-    return texture(u_shadowMap, vec4(p.xy, layer, compareAt));
-}
-
+#ifdef RECEIVE_SHADOWS
 bool inCascade(vec3 p, vec2 margin) {
     return all(greaterThan(p.xy, margin)) && all(lessThan(p.xy, 1.0 - margin)) && p.z < 1.0;
 }
 
 float litByShadowMap(float facing) {
     // The near cascade wherever all its taps land on it, else the far one.
-    vec2 margin = 1.5 * u_shadowTexel;
-    vec3 nearPos = v_shadowPosNear.xyz / v_shadowPosNear.w * 0.5 + 0.5;
-    if (inCascade(nearPos, margin))
-        return litInCascade(nearPos, 0.0, facing);
-    vec3 farPos = v_shadowPosFar.xyz / v_shadowPosFar.w * 0.5 + 0.5;
-    if (inCascade(farPos, vec2(0.0)))
-        return litInCascade(farPos, 1.0, facing);
-    return 1.0;
+    bool near = inCascade(v_shadowPosNear, 1.5 * u_shadowTexel);
+    vec3 p = near ? v_shadowPosNear : v_shadowPosFar;
+    // Surfaces turned away from the light need more slack against shadowing themselves.
+    float compareAt = p.z - mix(0.004, 0.0008, facing);
+    // One linearly filtered comparison: a 2 x 2 soft edge. Four of them (a 3 x 3 tent) looked
+    // the same at phone size and cost the software driver a third of the frame.
+    float lit = texture(u_shadowMap, vec4(p.xy, near ? 0.0 : 1.0, compareAt));
+    return near || inCascade(p, vec2(0.0)) ? lit : 1.0;
 }
+#endif
 
 void main() {
+#ifdef MAIN_TEXTURE
     vec4 albedo = texture(u_mainTex, v_uv) * v_color;
+#else
+    vec4 albedo = v_color;
+#endif
 #ifdef ALPHA_TEST
     if (albedo.a < u_cutoff)
         discard;
@@ -103,9 +124,12 @@ void main() {
     float len = length(v_normal);
     // A mesh without normals is lit as if it faced the light.
     float facing = len > 1e-6 ? max(dot(v_normal / len, -u_lightDirection), 0.0) : 1.0;
+#ifdef RECEIVE_SHADOWS
+    // Where the surface faces away the light adds nothing, whatever the map says.
+    float shadow = litByShadowMap(facing);
+#else
     float shadow = 1.0;
-    if (u_shadowStrength > 0.0 && facing > 0.0)
-        shadow = mix(1.0, litByShadowMap(facing), u_shadowStrength);
+#endif
     vec3 rgb = albedo.rgb * (u_ambient + u_lightColor * (facing * shadow));
 #ifdef PREMULTIPLY_ALPHA
     rgb *= albedo.a;
