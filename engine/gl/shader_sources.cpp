@@ -15,6 +15,8 @@ layout(location = 7) in vec4 i_model3;
 layout(location = 8) in vec4 i_color;
 
 uniform mat4 u_viewProj;
+// The way the light travels (world, unit length).
+uniform vec3 u_lightDirection;
 #ifdef RECEIVE_SHADOWS
 // The near cascade's view-projection, then the far one's.
 uniform mat4 u_shadowViewProj[2];
@@ -22,14 +24,18 @@ uniform mat4 u_shadowViewProj[2];
 uniform float u_shadowNormalOffset[2];
 #endif
 
-out vec3 v_normal;
+// How squarely the surface faces the light, 0 to 1. Worked out at the corners: the meshes are
+// low-poly, mostly flat-shaded, and a per-pixel normal cost the software driver more than it
+// showed.
+out float v_facing;
 #ifdef MAIN_TEXTURE
 out vec2 v_uv;
 #endif
 out vec4 v_color;
 #ifdef RECEIVE_SHADOWS
-// Where the surface lies in each cascade's map: texture coordinates and depth. The cascades'
-// projections are orthographic (w is 1), so this interpolates as it is, with no divide.
+// Where the surface lies in each cascade's map: texture coordinates and the depth it is
+// compared at. The cascades' projections are orthographic (w is 1), so this interpolates as it
+// is, with no divide.
 out vec3 v_shadowPosNear;
 out vec3 v_shadowPosFar;
 #endif
@@ -42,18 +48,22 @@ void main() {
     mat3 m = mat3(model);
     mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     float handedness = dot(m[0], cofactors[0]) < 0.0 ? -1.0 : 1.0;
-    v_normal = handedness * (cofactors * a_normal);
+    vec3 normal = handedness * (cofactors * a_normal);
+    float len = length(normal);
+    vec3 unit = len > 1e-6 ? normal / len : vec3(0.0);
+    // A mesh without normals is lit as if it faced the light.
+    v_facing = len > 1e-6 ? max(dot(unit, -u_lightDirection), 0.0) : 1.0;
 #ifdef MAIN_TEXTURE
     v_uv = a_uv;
 #endif
     v_color = a_color * i_color;
 #ifdef RECEIVE_SHADOWS
-    float len = length(v_normal);
-    vec3 unit = len > 1e-6 ? v_normal / len : vec3(0.0);
     vec4 near = u_shadowViewProj[0] * vec4(world.xyz + unit * u_shadowNormalOffset[0], 1.0);
     vec4 far = u_shadowViewProj[1] * vec4(world.xyz + unit * u_shadowNormalOffset[1], 1.0);
-    v_shadowPosNear = near.xyz * 0.5 + 0.5;
-    v_shadowPosFar = far.xyz * 0.5 + 0.5;
+    // Surfaces turned away from the light need more slack against shadowing themselves.
+    vec3 slack = vec3(0.0, 0.0, mix(0.004, 0.0008, v_facing));
+    v_shadowPosNear = near.xyz * 0.5 + 0.5 - slack;
+    v_shadowPosFar = far.xyz * 0.5 + 0.5 - slack;
 #endif
     gl_Position = u_viewProj * world;
 }
@@ -67,7 +77,7 @@ const char* standardFragmentSource() {
     return R"(#version 300 es
 precision highp float;
 
-in vec3 v_normal;
+in float v_facing;
 #ifdef MAIN_TEXTURE
 in vec2 v_uv;
 #endif
@@ -85,8 +95,7 @@ uniform sampler2D u_mainTex;
 uniform highp sampler2DArrayShadow u_shadowMap;
 uniform vec2 u_shadowTexel;
 #endif
-// The way the light travels (world, unit length) and its colour times intensity.
-uniform vec3 u_lightDirection;
+// The light's colour times intensity.
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
 uniform float u_cutoff;
@@ -98,15 +107,13 @@ bool inCascade(vec3 p, vec2 margin) {
     return all(greaterThan(p.xy, margin)) && all(lessThan(p.xy, 1.0 - margin)) && p.z < 1.0;
 }
 
-float litByShadowMap(float facing) {
+float litByShadowMap() {
     // The near cascade wherever all its taps land on it, else the far one.
     bool near = inCascade(v_shadowPosNear, 1.5 * u_shadowTexel);
     vec3 p = near ? v_shadowPosNear : v_shadowPosFar;
-    // Surfaces turned away from the light need more slack against shadowing themselves.
-    float compareAt = p.z - mix(0.004, 0.0008, facing);
     // One linearly filtered comparison: a 2 x 2 soft edge. Four of them (a 3 x 3 tent) looked
     // the same at phone size and cost the software driver a third of the frame.
-    float lit = texture(u_shadowMap, vec4(p.xy, near ? 0.0 : 1.0, compareAt));
+    float lit = texture(u_shadowMap, vec4(p.xy, near ? 0.0 : 1.0, p.z));
     return near || inCascade(p, vec2(0.0)) ? lit : 1.0;
 }
 #endif
@@ -121,16 +128,13 @@ void main() {
     if (albedo.a < u_cutoff)
         discard;
 #endif
-    float len = length(v_normal);
-    // A mesh without normals is lit as if it faced the light.
-    float facing = len > 1e-6 ? max(dot(v_normal / len, -u_lightDirection), 0.0) : 1.0;
 #ifdef RECEIVE_SHADOWS
     // Where the surface faces away the light adds nothing, whatever the map says.
-    float shadow = litByShadowMap(facing);
+    float shadow = litByShadowMap();
 #else
     float shadow = 1.0;
 #endif
-    vec3 rgb = albedo.rgb * (u_ambient + u_lightColor * (facing * shadow));
+    vec3 rgb = albedo.rgb * (u_ambient + u_lightColor * (v_facing * shadow));
 #ifdef PREMULTIPLY_ALPHA
     rgb *= albedo.a;
 #endif
