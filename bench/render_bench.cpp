@@ -203,6 +203,7 @@ bench::FrameShape shapeOf(const engine::RenderStats& stats, double coverage) {
     shape.height = kHeight;
     shape.shadowSize = engine::kShadowMapSize;
     shape.shadowLayers = engine::kShadowCascades;
+    shape.shadowDepthBits = engine::kShadowMapDepthBits;
     shape.shadowDraws = stats.shadowDrawCalls;
     shape.shadowTriangles = stats.shadowTriangles;
     shape.screenDraws = stats.drawCalls - stats.shadowDrawCalls;

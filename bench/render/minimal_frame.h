@@ -21,6 +21,8 @@ struct FrameShape {
     int height = 1920;
     int shadowSize = 2048;
     int shadowLayers = 2;
+    /// The depth map's bits a texel, 16 or 24, as the game's.
+    int shadowDepthBits = 24;
     int shadowDraws = 0;
     std::int64_t shadowTriangles = 0;
     int screenDraws = 0;
@@ -79,8 +81,9 @@ class MinimalFrame {
 
         glGenTextures(1, &shadowMap_);
         glBindTexture(GL_TEXTURE_2D_ARRAY, shadowMap_);
-        glTexStorage3D(GL_TEXTURE_2D_ARRAY, 1, GL_DEPTH_COMPONENT24, shape.shadowSize,
-                       shape.shadowSize, shape.shadowLayers);
+        glTexStorage3D(GL_TEXTURE_2D_ARRAY, 1,
+                       shape.shadowDepthBits == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24,
+                       shape.shadowSize, shape.shadowSize, shape.shadowLayers);
         glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
         glGenFramebuffers(1, &shadowFramebuffer_);
     }

@@ -11,6 +11,9 @@ constexpr int kShadowMapTextureUnit = 1;
 constexpr int kShadowCascades = 2;
 /// Texels along each side of a cascade's map.
 constexpr int kShadowMapSize = 2048;
+/// Bits of depth a texel holds. Sixteen resolve a cascade's depth range finer than the slack
+/// surfaces are compared with, and the software driver writes and filters half the memory.
+constexpr int kShadowMapDepthBits = 16;
 
 /// A depth texture with one layer per cascade and a framebuffer for drawing into a layer,
 /// drawn from a directional light before a camera's view and sampled with depth comparison by
