@@ -40,16 +40,24 @@ bool opaqueOrder(const MeshDraw& a, const MeshDraw& b) {
     return a.distance < b.distance;  // front to back inside a batch: less overdraw
 }
 
-/// Batches nearest first within each queue, by their nearest draw: the road drawn after what
-/// stands on it leaves the software rasteriser those pixels to reject by depth instead of
-/// shading them twice. Queues keep their order (alpha-tested after plain).
+/// How far from the eye a draw reaches: the far side of its bounding sphere. A ground or a
+/// road is as near as what stands on it but far bigger, so by this it goes after those things
+/// and the software rasteriser rejects its hidden pixels by depth instead of shading them and
+/// then shading over them.
+float farReach(const MeshDraw& d) {
+    return d.distance + glm::length(d.worldBounds.extents);
+}
+
+/// Batches nearest first within each queue, by the reach of their nearest draw: the road drawn
+/// after what stands on it leaves the software rasteriser those pixels to reject by depth
+/// instead of shading them twice. Queues keep their order (alpha-tested after plain).
 void orderBatchesFrontToBack(const std::vector<MeshDraw>& draws, std::vector<MeshBatch>& batches) {
     std::stable_sort(batches.begin(), batches.end(), [&](const MeshBatch& a, const MeshBatch& b) {
         const MeshDraw& da = draws[a.first];
         const MeshDraw& db = draws[b.first];
         if (da.state.queue != db.state.queue)
             return da.state.queue < db.state.queue;
-        return da.distance < db.distance;
+        return farReach(da) < farReach(db);
     });
 }
 

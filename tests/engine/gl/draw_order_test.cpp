@@ -120,6 +120,18 @@ TEST_F(DrawOrderTest, OpaqueBatchesGoNearestFirstWithinTheirQueue) {
     EXPECT_EQ(queueOf(2), 2450);
 }
 
+TEST_F(DrawOrderTest, AGroundGoesAfterWhatStandsOnItThoughItsCentreIsNearer) {
+    auto white = std::make_shared<Material>();
+    // The ground's centre is nearer the eye than the thing on it, but the ground reaches far
+    // past it: drawn first it would be shaded where the thing then covers it.
+    add("ground", cube, {0, -1, 5}, white).node().setLocalScale({60, 0.1f, 60});
+    add("thing on it", sphere, {0, 0, 8}, white);
+    const CameraDrawList list = build();
+    ASSERT_EQ(list.opaqueBatches().size(), 2u);
+    EXPECT_EQ(list.opaqueMeshes()[list.opaqueBatches()[0].first].mesh, sphere);
+    EXPECT_EQ(list.opaqueMeshes()[list.opaqueBatches()[1].first].mesh, cube);
+}
+
 TEST_F(DrawOrderTest, TransparentThingsGoBackToFrontAndNeighboursStillBatch) {
     auto m = fade();
     add("near", cube, {0, 0, -5}, m);
