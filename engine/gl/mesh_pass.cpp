@@ -122,7 +122,7 @@ void MeshPass::setViewUniforms(StandardProgram& p) {
     glUniform3fv(p.lightDirection, 1, glm::value_ptr(lighting_.direction));
     glUniform3fv(p.lightColor, 1, glm::value_ptr(lighting_.color));
     glUniform3fv(p.ambient, 1, glm::value_ptr(lighting_.ambient));
-    glUniform2f(p.shadowTexel, lighting_.shadowTexel, lighting_.shadowTexel);
+    glUniform1f(p.shadowTexel, lighting_.shadowTexel);
     glUniform1fv(p.shadowNormalOffset, kShadowCascades, lighting_.shadowNormalOffset.data());
 }
 

@@ -93,7 +93,7 @@ uniform sampler2D u_mainTex;
 #ifdef RECEIVE_SHADOWS
 // Layer 0 the near cascade, layer 1 the far one.
 uniform highp sampler2DArrayShadow u_shadowMap;
-uniform vec2 u_shadowTexel;
+uniform float u_shadowTexel;
 #endif
 // The light's colour times intensity.
 uniform vec3 u_lightColor;
@@ -103,8 +103,9 @@ uniform float u_cutoff;
 layout(location = 0) out vec4 o_color;
 
 #ifdef RECEIVE_SHADOWS
-bool inCascade(vec3 p, vec2 margin) {
-    return all(greaterThan(p.xy, margin)) && all(lessThan(p.xy, 1.0 - margin)) && p.z < 1.0;
+bool inCascade(vec3 p, float margin) {
+    vec2 fromCentre = abs(p.xy - 0.5);
+    return max(fromCentre.x, fromCentre.y) < 0.5 - margin && p.z < 1.0;
 }
 
 float litByShadowMap() {
@@ -114,7 +115,7 @@ float litByShadowMap() {
     // One linearly filtered comparison: a 2 x 2 soft edge. Four of them (a 3 x 3 tent) looked
     // the same at phone size and cost the software driver a third of the frame.
     float lit = texture(u_shadowMap, vec4(p.xy, near ? 0.0 : 1.0, p.z));
-    return near || inCascade(p, vec2(0.0)) ? lit : 1.0;
+    return near || inCascade(p, 0.0) ? lit : 1.0;
 }
 #endif
 
