@@ -58,12 +58,12 @@ void main() {
 #endif
     v_color = a_color * i_color;
 #ifdef RECEIVE_SHADOWS
-    vec4 near = u_shadowViewProj[0] * vec4(world.xyz + unit * u_shadowNormalOffset[0], 1.0);
-    vec4 far = u_shadowViewProj[1] * vec4(world.xyz + unit * u_shadowNormalOffset[1], 1.0);
+    vec4 nearClip = u_shadowViewProj[0] * vec4(world.xyz + unit * u_shadowNormalOffset[0], 1.0);
+    vec4 farClip = u_shadowViewProj[1] * vec4(world.xyz + unit * u_shadowNormalOffset[1], 1.0);
     // Surfaces turned away from the light need more slack against shadowing themselves.
     vec3 slack = vec3(0.0, 0.0, mix(0.004, 0.0008, v_facing));
-    v_shadowPosNear = near.xyz * 0.5 + 0.5 - slack;
-    v_shadowPosFar = far.xyz * 0.5 + 0.5 - slack;
+    v_shadowPosNear = nearClip.xyz * 0.5 + 0.5 - slack;
+    v_shadowPosFar = farClip.xyz * 0.5 + 0.5 - slack;
 #endif
     gl_Position = u_viewProj * world;
 }
@@ -110,12 +110,12 @@ bool inCascade(vec3 p, float margin) {
 
 float litByShadowMap() {
     // The near cascade wherever all its taps land on it, else the far one.
-    bool near = inCascade(v_shadowPosNear, 1.5 * u_shadowTexel);
-    vec3 p = near ? v_shadowPosNear : v_shadowPosFar;
+    bool inNear = inCascade(v_shadowPosNear, 1.5 * u_shadowTexel);
+    vec3 p = inNear ? v_shadowPosNear : v_shadowPosFar;
     // One linearly filtered comparison: a 2 x 2 soft edge. Four of them (a 3 x 3 tent) looked
     // the same at phone size and cost the software driver a third of the frame.
-    float lit = texture(u_shadowMap, vec4(p.xy, near ? 0.0 : 1.0, p.z));
-    return near || inCascade(p, 0.0) ? lit : 1.0;
+    float lit = texture(u_shadowMap, vec4(p.xy, inNear ? 0.0 : 1.0, p.z));
+    return inNear || inCascade(p, 0.0) ? lit : 1.0;
 }
 #endif
 
