@@ -7,7 +7,7 @@ HR_PACKAGES=(
     cmake g++ make pkg-config
     libglm-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libbullet-dev libsdl2-dev libgles-dev libegl-dev libstb-dev
+    libbullet-dev libsdl2-dev libgles-dev libegl-dev libstb-dev zlib1g-dev
     libegl-mesa0 libgl1-mesa-dri
     fonts-dejavu-core python3-fonttools clang-format
 )

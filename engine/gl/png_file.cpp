@@ -19,6 +19,42 @@
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #include <stb_image.h>
+#ifdef HR_PNG_ZLIB
+#include <zlib.h>
+
+#include <cstdlib>
+
+namespace {
+
+// A screenshot is written once and read rarely, often while the first frame is waited for.
+// zlib's fastest kind of search (levels 1 to 3) writes a 1080 x 1920 frame in a tenth of the time
+// stb's own compressor takes at its lightest, into a smaller file; 3 is that kind's tightest and
+// costs no more than 1 on the game's frames.
+constexpr int kZlibLevel = 3;
+
+/// stb's compressor interface: a zlib stream stb frees with its STBIW_FREE (free), or nullptr.
+unsigned char* zlibCompress(const unsigned char* data, int length, int* outLength, int) {
+    uLongf size = compressBound(static_cast<uLong>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out)
+        return nullptr;
+    if (compress2(out, &size, data, static_cast<uLong>(length), kZlibLevel) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLength = static_cast<int>(size);
+    return out;
+}
+
+unsigned int zlibCrc32(const unsigned char* data, int length) {
+    return static_cast<unsigned int>(crc32(0, data, static_cast<uInt>(length)));
+}
+
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS zlibCompress
+#define STBIW_CRC32 zlibCrc32
+#endif
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
@@ -28,10 +64,10 @@ namespace engine {
 
 namespace {
 
-// A screenshot is written once and read rarely, often while the first frame is waited for:
-// stb's lightest search (5; it takes nothing lower) and no per-row filter trial write a
-// 1080 x 1920 frame three to four times faster than its defaults, in a file of about the same
-// size, and the pixels are the same either way.
+// Where zlib is not linked (the browser build) stb compresses: its lightest search (5; it takes
+// nothing lower) and no per-row filter trial write a 1080 x 1920 frame three to four times
+// faster than its defaults, in a file of about the same size. The pixels are the same whichever
+// compressor writes them.
 constexpr int kPngCompressionLevel = 5;
 constexpr int kPngFilterNone = 0;
 

@@ -314,17 +314,23 @@ std::vector<std::uint8_t> RenderSystem::readPixels(int& width, int& height) cons
     width = engine_.screenWidth();
     height = engine_.screenHeight();
     const std::size_t row = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
+    std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<std::uint8_t> topDown(bottomUp.size());
-    for (int y = 0; y < height; ++y)
-        std::memcpy(topDown.data() + row * static_cast<std::size_t>(y),
-                    bottomUp.data() + row * static_cast<std::size_t>(height - 1 - y), row);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // Turned top row first in place: a second frame-sized buffer is 8 MB of fresh pages at
+    // 1080 x 1920, paid for by every screenshot.
+    std::vector<std::uint8_t> spare(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* low = pixels.data() + row * static_cast<std::size_t>(y);
+        std::uint8_t* high = pixels.data() + row * static_cast<std::size_t>(height - 1 - y);
+        std::memcpy(spare.data(), low, row);
+        std::memcpy(low, high, row);
+        std::memcpy(high, spare.data(), row);
+    }
     // Blending leaves alpha meaning nothing on screen; a screenshot shows what the window shows.
-    for (std::size_t i = 3; i < topDown.size(); i += 4)
-        topDown[i] = 255;
-    return topDown;
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
+    return pixels;
 }
 
 }  // namespace engine

@@ -2,8 +2,11 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <iostream>
+#include <vector>
 
+#include "engine/gl/mip_chain.h"
 #include "engine/gl/png_file.h"
 #include "engine/render/pixel_image.h"
 #include "engine/render/texture.h"
@@ -78,8 +81,15 @@ unsigned TextureCache::get(const Texture* texture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image->pixels.data());
+    // Levels halved here cost a few milliseconds; the driver's own (a software one's at least)
+    // draws each level with a shader it first compiles, a tenth of a second at start-up.
+    const std::vector<MipLevel> levels = halvedLevels(image->width, image->height, image->pixels);
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, levels[i].width,
+                     levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (levels.empty())
+        glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     // Surfaces may tile their textures (uv past 1); atlases never sample past their edges.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
