@@ -26,9 +26,11 @@ bool touches(const btPersistentManifold& m, float limit) {
     return false;
 }
 
-void addComponents(SceneObject& object, std::vector<Ref<Component>>& out) {
+/// The components of `object` whose class handles the `hook` bit, in their order.
+void addReceivers(SceneObject& object, unsigned hook, std::vector<Ref<Component>>& out) {
     for (const auto& c : object.components())
-        out.emplace_back(c.get());
+        if (c->contactHookMask() & hook)
+            out.emplace_back(c.get());
 }
 
 }  // namespace
@@ -177,11 +179,21 @@ void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
     if (event != Event::Exit)
         self.reached = true;
 
-    receivers_.clear();
+    // Most colliders have nobody listening for this event: no receivers, no points to copy.
+    const unsigned hook = hookOf(event, pair.trigger);
     SceneObject& own = self.collider->sceneObject();
-    addComponents(own, receivers_);
+    SceneObject* bodyObject = nullptr;
     if (Rigidbody* body = self.body.get(); body && &body->sceneObject() != &own)
-        addComponents(body->sceneObject(), receivers_);
+        bodyObject = &body->sceneObject();
+    const bool ownHears = (own.contactHookMask() & hook) != 0;
+    const bool bodyHears = bodyObject && (bodyObject->contactHookMask() & hook) != 0;
+    if (!ownHears && !bodyHears)
+        return;
+    receivers_.clear();
+    if (ownHears)
+        addReceivers(own, hook, receivers_);
+    if (bodyHears)
+        addReceivers(*bodyObject, hook, receivers_);
 
     if (!pair.trigger) {
         collision_.contacts.clear();
@@ -207,6 +219,19 @@ void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
             continue;
         call(event, pair.trigger, *c, *other.collider, other.body.get());
     }
+}
+
+unsigned ContactTracker::hookOf(Event event, bool trigger) {
+    using Hook = ContactHook;
+    switch (event) {
+        case Event::Enter:
+            return contactHookBit(trigger ? Hook::TriggerEnter : Hook::CollisionEnter);
+        case Event::Stay:
+            return contactHookBit(trigger ? Hook::TriggerStay : Hook::CollisionStay);
+        case Event::Exit:
+            return contactHookBit(trigger ? Hook::TriggerExit : Hook::CollisionExit);
+    }
+    return kAllContactHooks;
 }
 
 void ContactTracker::call(Event event, bool trigger, Component& component, Collider& other,
