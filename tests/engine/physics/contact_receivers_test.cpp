@@ -152,20 +152,23 @@ TEST_F(ContactReceiversTest, AListenerAddedAfterTheFirstContactHearsTheRestOfIt)
 }
 
 TEST_F(ContactReceiversTest, AListenerAddedByAHandlerHearsTheLaterPairsOfTheSameStep) {
-    // The runner meets zoneA's pair before zoneB's (colliders made in that order); its handler
-    // gives zoneB, silent so far, a listener that must hear zoneB's Enter in this same step.
+    // Pairs go in the order their colliders were made: post-zoneB, zoneA-runner, zoneB-runner.
+    // zoneB has nobody listening at its first pair; zoneA's handler gives it a listener, which
+    // must hear zoneB's Enter with the runner in this same step.
+    auto& post = bodyBox("post", {3.5f, 0, 0}, true);
     auto& zoneA = staticBox("zoneA", {0, 0, 0}, Vec3(1), true);
-    auto& zoneB = staticBox("zoneB", {0.5f, 0, 0}, Vec3(1), true);
-    auto& runner = bodyBox("runner", {0.25f, 0, 0}, true);
-    auto& runnerLog = logOn(runner);
-    runnerLog.onEnter = [&](Collider& other) {
-        if (&other.sceneObject() == &zoneA)
+    auto& zoneB = staticBox("zoneB", {3, 0, 0}, Vec3(1), true);
+    auto& runner = bodyBox("runner", {1.5f, 0, 0}, true, {3, 1, 1});
+    logOn(zoneA).onEnter = [&](Collider& other) {
+        if (&other.sceneObject() == &runner)
             logOn(zoneB);
     };
     step();
-    EXPECT_THAT(take(), ElementsAre("runner:TriggerEnter:zoneA", "zoneB:TriggerEnter:runner",
-                                    "runner:TriggerEnter:zoneB"));
-    (void)zoneA;
+    EXPECT_THAT(take(), ElementsAre("zoneA:TriggerEnter:runner", "zoneB:TriggerEnter:runner"));
+    step();
+    EXPECT_THAT(take(), ElementsAre("zoneB:TriggerStay:post", "zoneA:TriggerStay:runner",
+                                    "zoneB:TriggerStay:runner"));
+    (void)post;
 }
 
 TEST_F(ContactReceiversTest, ABodysObjectHearsItsChildCollidersContactsAloneWithTheirPoints) {
