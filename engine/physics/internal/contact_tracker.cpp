@@ -84,7 +84,7 @@ void ContactTracker::gather(PhysicsScene& scene) {
     points_.clear();
     for (std::size_t i = 0; i < raw_.size();) {
         const Raw& r = raw_[i];
-        Pair pair;
+        Pair& pair = current_.emplace_back();
         pair.keyA = r.keyA;
         pair.keyB = r.keyB;
         pair.trigger = r.slotA->isTriggerNow || r.slotB->isTriggerNow;
@@ -102,7 +102,6 @@ void ContactTracker::gather(PhysicsScene& scene) {
             if (!pair.trigger)
                 addPoints(raw_[i], pair);
         pair.pointCount = static_cast<std::uint32_t>(points_.size()) - pair.firstPoint;
-        current_.push_back(std::move(pair));
     }
     raw_.clear();
 }
