@@ -209,9 +209,10 @@ void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
         collision_.relativeVelocity = other.velocity - self.velocity;
     }
 
-    // An index loop over a list that no handler can reach; each entry is re-checked.
+    // An index loop over a list that no handler can reach; each entry is re-checked, and the
+    // sides again once a handler may have run (no game code ran since the check above).
     for (std::size_t k = 0; k < receivers_.size(); ++k) {
-        if (!live(self) || !live(other))
+        if (k > 0 && (!live(self) || !live(other)))
             return;
         Component* c = receivers_[k].get();
         if (!c || c->isDestroying() || !c->sceneObject().activeInHierarchy())
