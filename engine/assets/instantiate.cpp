@@ -50,8 +50,8 @@ std::vector<SceneObject*> build(const Template& source, Scene& scene, Node* pare
         // Every component exists before any field is set: references may point forward.
         for (std::size_t i = 0; i < count; ++i) {
             for (const TemplateComponent& c : source.objects[i].components) {
-                Component& added =
-                    instance.objects[i]->addComponent(c.type->create(), c.type->frameHookMask());
+                Component& added = instance.objects[i]->addComponent(
+                    c.type->create(), c.type->frameHookMask(), c.type->contactHookMask());
                 if (!c.enabled)
                     added.setEnabled(false);
                 instance.components[i].push_back(&added);

@@ -20,6 +20,25 @@ struct Collision;
 enum class FrameHook : unsigned { FixedUpdate = 0, Update = 1, LateUpdate = 2 };
 constexpr unsigned kFrameHookCount = 3;
 
+/// The contact hooks, one bit each in a component's contact-hook mask. Contact delivery skips
+/// a component (and an object whose components all lack the bit) whose class leaves the event's
+/// hook empty, which saves the per-receiver work for the many colliders nobody listens to.
+enum class ContactHook : unsigned {
+    TriggerEnter = 0,
+    TriggerStay = 1,
+    TriggerExit = 2,
+    CollisionEnter = 3,
+    CollisionStay = 4,
+    CollisionExit = 5,
+};
+constexpr unsigned kContactHookCount = 6;
+/// What a component made without its class at hand declares: every event reaches it.
+constexpr unsigned kAllContactHooks = (1u << kContactHookCount) - 1;
+
+constexpr unsigned contactHookBit(ContactHook hook) {
+    return 1u << static_cast<unsigned>(hook);
+}
+
 /// Base of every behaviour on a scene object. Hooks are empty by default.
 class Component : public Object {
   public:
@@ -66,6 +85,8 @@ class Component : public Object {
 
     /// Which frame hooks the concrete class overrides (bit i = FrameHook i).
     unsigned frameHookMask() const { return hookMask_; }
+    /// Which contact hooks the concrete class overrides (bit i = ContactHook i).
+    unsigned contactHookMask() const { return contactHookMask_; }
 
   private:
     friend class SceneObject;
@@ -73,6 +94,7 @@ class Component : public Object {
 
     SceneObject* owner_ = nullptr;
     unsigned hookMask_ = 0;
+    unsigned contactHookMask_ = kAllContactHooks;
     int hookSlot_[kFrameHookCount] = {-1, -1, -1};
     bool enabled_ = true;
     bool awoken_ = false;
@@ -94,6 +116,40 @@ constexpr unsigned frameHookMaskOf() {
         mask |= 1u << static_cast<unsigned>(FrameHook::Update);
     if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
         mask |= 1u << static_cast<unsigned>(FrameHook::LateUpdate);
+    return mask;
+}
+
+/// The contact-hook mask of a component class, found at compile time like frameHookMaskOf. A
+/// hook counts as empty only when T's name for it is, accessibly, Component's own: an override
+/// the check cannot see (a private one, say) counts as handled, since a wrong "handled" costs a
+/// no-op call and a wrong "empty" would drop an event.
+template <class T>
+constexpr unsigned contactHookMaskOf() {
+    using TriggerHook = void (Component::*)(Collider&);
+    using CollisionHook = void (Component::*)(const Collision&);
+    unsigned mask = 0;
+    auto add = [&mask](bool inherited, ContactHook hook) {
+        if (!inherited)
+            mask |= contactHookBit(hook);
+    };
+    add(
+        requires { requires std::is_same_v<decltype(&T::onTriggerEnter), TriggerHook>; },
+        ContactHook::TriggerEnter);
+    add(
+        requires { requires std::is_same_v<decltype(&T::onTriggerStay), TriggerHook>; },
+        ContactHook::TriggerStay);
+    add(
+        requires { requires std::is_same_v<decltype(&T::onTriggerExit), TriggerHook>; },
+        ContactHook::TriggerExit);
+    add(
+        requires { requires std::is_same_v<decltype(&T::onCollisionEnter), CollisionHook>; },
+        ContactHook::CollisionEnter);
+    add(
+        requires { requires std::is_same_v<decltype(&T::onCollisionStay), CollisionHook>; },
+        ContactHook::CollisionStay);
+    add(
+        requires { requires std::is_same_v<decltype(&T::onCollisionExit), CollisionHook>; },
+        ContactHook::CollisionExit);
     return mask;
 }
 

@@ -6,12 +6,11 @@ Object::~Object() {
     invalidateRefs();
 }
 
-RefSlot* Object::refSlot() {
+RefSlot* Object::makeRefSlot() {
+    // invalidateRefs leaves slot_ empty: a torn-down object hands out no record.
     if (invalidated_)
         return nullptr;
-    if (!slot_) {
-        slot_ = new RefSlot{this, 1};
-    }
+    slot_ = new RefSlot{this, 1};
     return slot_;
 }
 

@@ -19,14 +19,17 @@ class Object {
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
-    /// The shared liveness record, made on first use.
-    RefSlot* refSlot();
+    /// The shared liveness record, made on first use. Every Ref made from a pointer asks (the
+    /// contact events make several per touching pair and step): the common case stays inline.
+    RefSlot* refSlot() { return slot_ ? slot_ : makeRefSlot(); }
     /// Empties every handle to this object now; the object itself stays valid until deleted.
     void invalidateRefs();
     /// False once `invalidateRefs` ran.
     bool refsValid() const { return !invalidated_; }
 
   private:
+    RefSlot* makeRefSlot();
+
     RefSlot* slot_ = nullptr;
     bool invalidated_ = false;
 };

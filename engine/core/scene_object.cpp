@@ -47,10 +47,24 @@ void SceneObject::setActive(bool active) {
     scene_->refreshActivation(*this);
 }
 
-Component& SceneObject::addComponent(std::unique_ptr<Component> component, unsigned frameHookMask) {
+unsigned SceneObject::contactHookMask() const {
+    const std::uint64_t version = scene_->hierarchyVersion_;
+    if (contactHookMaskVersion_ != version) {
+        unsigned mask = 0;
+        for (const auto& c : components_)
+            mask |= c->contactHookMask_;
+        contactHookMaskCache_ = mask;
+        contactHookMaskVersion_ = version;
+    }
+    return contactHookMaskCache_;
+}
+
+Component& SceneObject::addComponent(std::unique_ptr<Component> component, unsigned frameHookMask,
+                                     unsigned contactHookMask) {
     Component& c = *component;
     c.owner_ = this;
     c.hookMask_ = frameHookMask;
+    c.contactHookMask_ = contactHookMask;
     components_.push_back(std::move(component));
     ++scene_->hierarchyVersion_;
     scene_->registerComponent(c);

@@ -51,12 +51,18 @@ class SceneObject : public Object {
     T& addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
-        addComponent(std::move(c), frameHookMaskOf<T>());
+        addComponent(std::move(c), frameHookMaskOf<T>(), contactHookMaskOf<T>());
         return ref;
     }
-    Component& addComponent(std::unique_ptr<Component> component, unsigned frameHookMask);
+    /// For components made where their class is not known; without a contact-hook mask every
+    /// contact event reaches the component.
+    Component& addComponent(std::unique_ptr<Component> component, unsigned frameHookMask,
+                            unsigned contactHookMask = kAllContactHooks);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// The contact hooks at least one of the components overrides (ContactHook bits); may keep
+    /// the bits of a component being destroyed until the next change of the hierarchy.
+    unsigned contactHookMask() const;
 
     /// First component of type T on this object (not being destroyed), or nullptr.
     template <class T>
@@ -144,6 +150,10 @@ class SceneObject : public Object {
     // activation version moves (setActive or a change of parent anywhere).
     mutable bool activeInHierarchyCache_ = false;
     mutable std::uint64_t activeInHierarchyVersion_ = 0;
+    // Asked for both sides of every contact event; the component list changes only with the
+    // scene's hierarchy version.
+    mutable unsigned contactHookMaskCache_ = 0;
+    mutable std::uint64_t contactHookMaskVersion_ = ~std::uint64_t{0};
     bool destroying_ = false;
     bool constructing_ = false;  // inside instantiate: hooks wait until the tree is complete
     std::size_t storageIndex_ = 0;

@@ -26,9 +26,11 @@ bool touches(const btPersistentManifold& m, float limit) {
     return false;
 }
 
-void addComponents(SceneObject& object, std::vector<Ref<Component>>& out) {
+/// The components of `object` whose class handles the `hook` bit, in their order.
+void addReceivers(SceneObject& object, unsigned hook, std::vector<Ref<Component>>& out) {
     for (const auto& c : object.components())
-        out.emplace_back(c.get());
+        if (c->contactHookMask() & hook)
+            out.emplace_back(c.get());
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ void ContactTracker::gather(PhysicsScene& scene) {
     points_.clear();
     for (std::size_t i = 0; i < raw_.size();) {
         const Raw& r = raw_[i];
-        Pair pair;
+        Pair& pair = current_.emplace_back();
         pair.keyA = r.keyA;
         pair.keyB = r.keyB;
         pair.trigger = r.slotA->isTriggerNow || r.slotB->isTriggerNow;
@@ -100,7 +102,6 @@ void ContactTracker::gather(PhysicsScene& scene) {
             if (!pair.trigger)
                 addPoints(raw_[i], pair);
         pair.pointCount = static_cast<std::uint32_t>(points_.size()) - pair.firstPoint;
-        current_.push_back(std::move(pair));
     }
     raw_.clear();
 }
@@ -177,11 +178,21 @@ void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
     if (event != Event::Exit)
         self.reached = true;
 
-    receivers_.clear();
+    // Most colliders have nobody listening for this event: no receivers, no points to copy.
+    const unsigned hook = hookOf(event, pair.trigger);
     SceneObject& own = self.collider->sceneObject();
-    addComponents(own, receivers_);
+    SceneObject* bodyObject = nullptr;
     if (Rigidbody* body = self.body.get(); body && &body->sceneObject() != &own)
-        addComponents(body->sceneObject(), receivers_);
+        bodyObject = &body->sceneObject();
+    const bool ownHears = (own.contactHookMask() & hook) != 0;
+    const bool bodyHears = bodyObject && (bodyObject->contactHookMask() & hook) != 0;
+    if (!ownHears && !bodyHears)
+        return;
+    receivers_.clear();
+    if (ownHears)
+        addReceivers(own, hook, receivers_);
+    if (bodyHears)
+        addReceivers(*bodyObject, hook, receivers_);
 
     if (!pair.trigger) {
         collision_.contacts.clear();
@@ -198,15 +209,29 @@ void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
         collision_.relativeVelocity = other.velocity - self.velocity;
     }
 
-    // An index loop over a list that no handler can reach; each entry is re-checked.
+    // An index loop over a list that no handler can reach; each entry is re-checked, and the
+    // sides again once a handler may have run (no game code ran since the check above).
     for (std::size_t k = 0; k < receivers_.size(); ++k) {
-        if (!live(self) || !live(other))
+        if (k > 0 && (!live(self) || !live(other)))
             return;
         Component* c = receivers_[k].get();
         if (!c || c->isDestroying() || !c->sceneObject().activeInHierarchy())
             continue;
         call(event, pair.trigger, *c, *other.collider, other.body.get());
     }
+}
+
+unsigned ContactTracker::hookOf(Event event, bool trigger) {
+    using Hook = ContactHook;
+    switch (event) {
+        case Event::Enter:
+            return contactHookBit(trigger ? Hook::TriggerEnter : Hook::CollisionEnter);
+        case Event::Stay:
+            return contactHookBit(trigger ? Hook::TriggerStay : Hook::CollisionStay);
+        case Event::Exit:
+            return contactHookBit(trigger ? Hook::TriggerExit : Hook::CollisionExit);
+    }
+    return kAllContactHooks;
 }
 
 void ContactTracker::call(Event event, bool trigger, Component& component, Collider& other,

@@ -63,6 +63,8 @@ class ContactTracker {
                      const std::vector<ContactPoint>& points);
     void call(Event event, bool trigger, Component& component, Collider& other,
               Rigidbody* otherBody);
+    /// The ContactHook bit of the hook that `event` calls.
+    static unsigned hookOf(Event event, bool trigger);
 
     std::vector<Raw> raw_;
     std::vector<Pair> current_;

@@ -388,22 +388,21 @@ void PhysicsScene::writeBack() {
             writeOrder_.push_back(b.get());
         b->wasActive = active;
     }
-    if (writeOrder_.size() > 1) {
-        // Parents first, so a nested body's world pose is set after the one above it moved.
+    // Parents first, so a nested body's world pose is set after the one above it moved. Most
+    // steps move only root bodies: the order stands and nothing needs sorting (or allocating).
+    const bool nested = writeOrder_.size() > 1 &&
+                        std::any_of(writeOrder_.begin(), writeOrder_.end(), [](const BodySlot* b) {
+                            return b->rigidbody->node().parent() != nullptr;
+                        });
+    if (nested) {
         std::vector<std::pair<int, BodySlot*>> byDepth;
         byDepth.reserve(writeOrder_.size());
-        bool nested = false;
-        for (BodySlot* b : writeOrder_) {
-            const int depth = depthOf(b->rigidbody->node());
-            nested = nested || depth > 0;
-            byDepth.emplace_back(depth, b);
-        }
-        if (nested) {
-            std::stable_sort(byDepth.begin(), byDepth.end(),
-                             [](const auto& x, const auto& y) { return x.first < y.first; });
-            for (std::size_t i = 0; i < byDepth.size(); ++i)
-                writeOrder_[i] = byDepth[i].second;
-        }
+        for (BodySlot* b : writeOrder_)
+            byDepth.emplace_back(depthOf(b->rigidbody->node()), b);
+        std::stable_sort(byDepth.begin(), byDepth.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (std::size_t i = 0; i < byDepth.size(); ++i)
+            writeOrder_[i] = byDepth[i].second;
     }
     for (BodySlot* b : writeOrder_) {
         const btTransform& pose = b->body->getWorldTransform();

@@ -36,6 +36,23 @@ TEST_F(BodiesTest, ADynamicBodyFallsAndWritesItsWorldPoseBackToItsNode) {
     EXPECT_NEAR(angleBetween(ball.node().rotation(), before), 0, 1e-3f);
 }
 
+TEST_F(BodiesTest, ABodyUnderAnotherBodyKeepsItsOwnFallWhateverOrderTheyJoined) {
+    // Both fall freely; the inner body joined first, so a write-back in joining order would
+    // move the outer one after the inner one was placed and drag it a second fall's worth.
+    auto& outer = object("outer", {0, 10, 0});
+    auto& inner = object("inner", {5, 10, 0}, &outer.node());
+    inner.addComponent<SphereCollider>();
+    inner.addComponent<Rigidbody>();
+    outer.addComponent<SphereCollider>();
+    outer.addComponent<Rigidbody>();
+    constexpr int kSteps = 10;
+    step(kSteps);
+    const float dt = Time::kFixedDeltaTime;
+    const float expectedY = 10 - 9.81f * dt * dt * kSteps * (kSteps + 1) / 2;
+    EXPECT_THAT(outer.node().position(), Near3(Vec3(0, expectedY, 0), 1e-4f));
+    EXPECT_THAT(inner.node().position(), Near3(Vec3(5, expectedY, 0), 1e-4f));
+}
+
 TEST_F(BodiesTest, BodiesComeToRestOnTheGroundAndSleep) {
     staticBox("floor", {0, -0.5f, 0}, {20, 1, 20});
     auto& crate = bodyBox("crate", {0, 3, 0}, false, Vec3(1), false, true);
