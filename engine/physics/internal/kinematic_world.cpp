@@ -57,3 +57,39 @@ void KinematicWorld::saveKinematicState(btScalar timeStep) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void KinematicWorld::placeAabb(btCollisionObject& object) {
+    updateSingleAabb(&object);
+    if (!object.isKinematicObject())
+        return;  // a dynamic body's box also covers its motion, which the step adds
+    const int i = object.getWorldArrayIndex();
+    if (i < 0)
+        return;
+    if (placed_.size() <= static_cast<std::size_t>(i))
+        placed_.resize(static_cast<std::size_t>(i) + 1);
+    placed_[static_cast<std::size_t>(i)] = {&object, object.getCollisionShape(),
+                                            object.getWorldTransform(), step_};
+}
+
+void KinematicWorld::updateAabbs() {
+    // Bullet's pass, less the kinematic objects whose box placeAabb set this step from the
+    // pose and shape they still have. A body that stays put without being placed again is
+    // updated as before, which keeps it among the broadphase's moving objects as it was.
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !object->isActive())
+            continue;
+        if (static_cast<std::size_t>(i) < placed_.size()) {
+            const Placed& p = placed_[static_cast<std::size_t>(i)];
+            if (p.step == step_ && p.object == object && p.shape == object->getCollisionShape() &&
+                object->isKinematicObject() && sameBits(object->getWorldTransform(), p.pose))
+                continue;
+        }
+        updateSingleAabb(object);
+    }
+    ++step_;
+}
+
+}  // namespace engine

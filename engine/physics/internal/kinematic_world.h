@@ -1,7 +1,8 @@
 #pragma once
 
-// Private to engine/physics: the Bullet world, less its work for kinematic bodies at rest.
+// Private to engine/physics: the Bullet world, less its repeated work for kinematic bodies.
 
+#include <cstdint>
 #include <vector>
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -14,12 +15,20 @@ namespace engine {
 /// the course) stand still. This skips a body that stood still at its last update and still
 /// has, bit for bit, the pose and velocities that update left: the same sums from the same
 /// numbers would give the same numbers again.
+///
+/// And Bullet sets the box of every awake object at the start of each step, kinematic ones
+/// included, though the scene's sync has just set the box of each kinematic object it moved
+/// (queries before the step need it there): the step leaves those alone while they stay put.
 class KinematicWorld : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    /// Sets `object`'s box in the broadphase now, from its pose and shape.
+    void placeAabb(btCollisionObject& object);
+
   protected:
     void saveKinematicState(btScalar timeStep) override;
+    void updateAabbs() override;
 
   private:
     /// A body's state right after Bullet last updated it standing still, by its place in the
@@ -32,7 +41,18 @@ class KinematicWorld : public btDiscreteDynamicsWorld {
         btVector3 angular;
     };
 
+    /// A kinematic object's box as placeAabb set it since the last step, by its place in the
+    /// world's list.
+    struct Placed {
+        const btCollisionObject* object = nullptr;
+        const btCollisionShape* shape = nullptr;
+        btTransform pose;
+        std::uint64_t step = 0;
+    };
+
     std::vector<Saved> saved_;
+    std::vector<Placed> placed_;
+    std::uint64_t step_ = 1;  // counts the steps' box updates
 };
 
 }  // namespace engine
