@@ -56,10 +56,6 @@ void KinematicWorld::saveKinematicState(btScalar timeStep) {
     }
 }
 
-}  // namespace engine
-
-namespace engine {
-
 void KinematicWorld::placeAabb(btCollisionObject& object) {
     updateSingleAabb(&object);
     if (!object.isKinematicObject())
