@@ -31,8 +31,9 @@ bool adjustEdgeContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, i
 }
 
 /// Grid cells for finding vertices that Bullet counts as one: far larger than its threshold
-/// (0.1 mm), small enough that a cell holds a handful of a road's vertices.
-constexpr float kCell = 0.05f;
+/// (0.1 mm), and about the spacing of a road's cross-sections, so a cell holds a handful of
+/// its vertices and few corners lie near a cell's side.
+constexpr float kCell = 0.2f;
 /// How far round a vertex its twins are looked for: a little more than Bullet's threshold.
 constexpr float kReach = 2e-4f;
 
@@ -87,13 +88,22 @@ class TriangleReader {
 
 struct CellKey {
     std::int64_t x, y, z;
-    friend auto operator<=>(const CellKey&, const CellKey&) = default;
+    friend bool operator==(const CellKey&, const CellKey&) = default;
 };
 
 CellKey cellOf(const btVector3& p) {
     return {static_cast<std::int64_t>(std::floor(p.getX() / kCell)),
             static_cast<std::int64_t>(std::floor(p.getY() / kCell)),
             static_cast<std::int64_t>(std::floor(p.getZ() / kCell))};
+}
+
+/// A cell as one number for sorting, 21 bits an axis: cells 400 km apart share a number, which
+/// only brings a few more triangles to the exact comparison.
+std::uint64_t packed(const CellKey& c) {
+    constexpr std::uint64_t kMask = (1u << 21) - 1;
+    return (static_cast<std::uint64_t>(c.x) & kMask) << 42 |
+           (static_cast<std::uint64_t>(c.y) & kMask) << 21 |
+           (static_cast<std::uint64_t>(c.z) & kMask);
 }
 
 using Triangle = std::array<btVector3, 3>;
@@ -209,7 +219,7 @@ void recordEdge(const Triangle& a, const Triangle& b, SharedEdge e, const btTria
 /// the angle of the last of them in its tree's order, which only its own walk knows.
 bool mapByCorners(const TriangleReader& reader, btTriangleInfoMap& map) {
     struct Corner {
-        CellKey cell;
+        std::uint64_t cell;
         int triangle;
     };
     const int count = reader.triangles();
@@ -220,7 +230,7 @@ bool mapByCorners(const TriangleReader& reader, btTriangleInfoMap& map) {
     for (int t = 0; t < count; ++t) {
         triangles.push_back(reader.triangle(t));
         for (const btVector3& v : triangles.back())
-            corners.push_back({cellOf(v), t});
+            corners.push_back({packed(cellOf(v)), t});
     }
     std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) {
         return a.cell < b.cell || (a.cell == b.cell && a.triangle < b.triangle);
@@ -247,7 +257,7 @@ bool mapByCorners(const TriangleReader& reader, btTriangleInfoMap& map) {
         std::array<int, 5> onEdge{};
         bool ambiguous = false;
         const auto meetCell = [&](std::size_t from) {
-            const CellKey cell = corners[from].cell;
+            const std::uint64_t cell = corners[from].cell;
             for (std::size_t i = from; i < corners.size() && corners[i].cell == cell; ++i) {
                 const int b = corners[i].triangle;
                 if (b == a || seen[static_cast<std::size_t>(b)] == a)
@@ -267,12 +277,13 @@ bool mapByCorners(const TriangleReader& reader, btTriangleInfoMap& map) {
         // start is one of the three noted for A, in cell order rather than corner order).
         for (const btVector3& v : ta) {
             const CellKey own = cellOf(v);
+            const std::uint64_t ownCell = packed(own);
             const CellKey from = cellOf(v - reach);
             const CellKey to = cellOf(v + reach);
             if (from == own && to == own) {
                 for (std::size_t k = 0; k < 3; ++k) {
                     const std::size_t at = cellStart[static_cast<std::size_t>(a)][k];
-                    if (corners[at].cell == own) {
+                    if (corners[at].cell == ownCell) {
                         meetCell(at);
                         break;
                     }
@@ -282,10 +293,10 @@ bool mapByCorners(const TriangleReader& reader, btTriangleInfoMap& map) {
             for (std::int64_t x = from.x; x <= to.x; ++x) {
                 for (std::int64_t y = from.y; y <= to.y; ++y) {
                     for (std::int64_t z = from.z; z <= to.z; ++z) {
-                        const CellKey cell{x, y, z};
+                        const std::uint64_t cell = packed({x, y, z});
                         const auto it = std::lower_bound(
                             corners.begin(), corners.end(), cell,
-                            [](const Corner& c, const CellKey& k) { return c.cell < k; });
+                            [](const Corner& c, std::uint64_t k) { return c.cell < k; });
                         if (it != corners.end() && it->cell == cell)
                             meetCell(static_cast<std::size_t>(it - corners.begin()));
                     }
