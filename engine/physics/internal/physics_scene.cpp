@@ -37,8 +37,8 @@ PhysicsScene::PhysicsScene(Engine& engine)
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), configuration_.get())) {
+      world_(std::make_unique<KinematicWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                              configuration_.get())) {
     world_->setGravity(toBt(gravity_));
     useTriangleEdgeMaps();
     // Static colliders that move get their box updated by the sync; the rest stay put.

@@ -18,6 +18,7 @@
 #include "engine/core/math.h"
 #include "engine/physics/internal/bullet_timer.h"
 #include "engine/physics/internal/contact_tracker.h"
+#include "engine/physics/internal/kinematic_world.h"
 #include "engine/physics/internal/node_watch.h"
 #include "engine/physics/internal/pair_filter.h"
 #include "engine/physics/internal/shape_cache.h"
@@ -141,7 +142,7 @@ class PhysicsScene {
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<KinematicWorld> world_;
     PairFilter filter_;
     ContactTracker contacts_;
     ShapeCache shapes_;

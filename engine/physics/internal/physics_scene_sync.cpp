@@ -129,7 +129,7 @@ void PhysicsScene::syncCollider(ColliderSlot& slot) {
         slot.object->setWorldTransform(pose);
         if (!slot.hasBody)
             slot.object->setInterpolationWorldTransform(pose);
-        world_->updateSingleAabb(slot.object.get());
+        world_->placeAabb(*slot.object);
     } else if (slot.childIndex >= 0) {
         const btTransform local = childTransform(slot);
         if (!nearlySame(local, slot.childTransform)) {
@@ -287,7 +287,7 @@ void PhysicsScene::syncBody(BodySlot& slot) {
                 slot.body->setWorldTransform(pose);
                 if (jump.length2() > kTeleportDistance * kTeleportDistance)
                     slot.body->setInterpolationWorldTransform(pose);
-                world_->updateSingleAabb(slot.body.get());
+                world_->placeAabb(*slot.body);
             }
         }
         if (slot.childPosesDirty) {
@@ -298,7 +298,7 @@ void PhysicsScene::syncBody(BodySlot& slot) {
             slot.childPosesDirty = false;
             slot.body->activate();
             if (slot.inWorld)
-                world_->updateSingleAabb(slot.body.get());
+                world_->placeAabb(*slot.body);
         }
     }
     if (slot.movePosition || slot.moveRotation) {
@@ -373,7 +373,7 @@ void PhysicsScene::teleport(BodySlot& slot, const btTransform& pose) {
     slot.body->setCenterOfMassTransform(pose);
     slot.body->activate();
     if (slot.inWorld)
-        world_->updateSingleAabb(slot.body.get());
+        world_->placeAabb(*slot.body);
 }
 
 // Write-back ------------------------------------------------------------------------------------

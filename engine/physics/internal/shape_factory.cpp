@@ -1,6 +1,7 @@
 #include "engine/physics/internal/shape_factory.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -144,6 +145,51 @@ TriangleData::TriangleData(TriangleArrays arrays) : arrays_(std::move(arrays)) {
     addIndexedMesh(mesh, PHY_INTEGER);
 }
 
+namespace {
+
+/// The box Bullet would work out for the triangles when it makes their shape: six passes over
+/// every triangle, each taking the first corner farthest along one axis (then the margin of a
+/// mesh, none). Done here in one pass with the same comparisons, the box, and so the tree built
+/// in it, come out the same.
+void premadeBox(const TriangleData& data) {
+    const TriangleArrays& a = data.arrays();
+    std::array<btVector3, 6> directions;
+    std::array<btScalar, 6> best;
+    std::array<btVector3, 6> corner;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            btVector3 d(0, 0, 0);
+            d[axis] = side == 0 ? 1 : -1;
+            // Bullet turns the direction through an identity basis first: no -0 survives.
+            const btMatrix3x3 identity = btMatrix3x3::getIdentity();
+            const auto k = static_cast<std::size_t>(axis * 2 + side);
+            directions[k] = d * identity;
+            best[k] = -BT_LARGE_FLOAT;
+            corner[k] = btVector3(0, 0, 0);
+        }
+    }
+    for (int index : a.indices) {
+        const std::size_t at = static_cast<std::size_t>(index) * 3;
+        const btVector3 v(a.vertices[at], a.vertices[at + 1], a.vertices[at + 2]);
+        for (std::size_t k = 0; k < 6; ++k) {
+            const btScalar dot = directions[k].dot(v);
+            if (dot > best[k]) {
+                best[k] = dot;
+                corner[k] = v;
+            }
+        }
+    }
+    btVector3 lo, hi;
+    for (int axis = 0; axis < 3; ++axis) {
+        const auto k = static_cast<std::size_t>(axis * 2);
+        hi[axis] = corner[k][axis] + btScalar(0);
+        lo[axis] = corner[k + 1][axis] - btScalar(0);
+    }
+    data.setPremadeAabb(lo, hi);
+}
+
+}  // namespace
+
 TriangleArrays triangleArrays(const Mesh& mesh, const Vec3& scale) {
     TriangleArrays out;
     const auto& positions = mesh.positions();
@@ -162,6 +208,7 @@ TriangleArrays triangleArrays(const Mesh& mesh, const Vec3& scale) {
 BuiltShape triangleShape(TriangleArrays arrays) {
     BuiltShape out;
     out.triangles = std::make_shared<TriangleData>(std::move(arrays));
+    premadeBox(*out.triangles);
     auto* mesh = new btBvhTriangleMeshShape(out.triangles.get(), true);
     std::shared_ptr<btTriangleInfoMap> edges = mapTriangleEdges(*mesh);
     // The shape reads the triangles and its edge map until it goes, wherever the last copy of

@@ -83,6 +83,32 @@ TEST_F(BodiesTest, AKinematicBodyFollowsItsNodeAndPushesDynamicBodies) {
                 Near3(pusher.node().position(), 1e-5f));
 }
 
+TEST_F(BodiesTest, ACrateRidesAKinematicPlatformThatStartsAndStopsAgain) {
+    // The platform's velocity, what carries the crate by friction, is worked out from its
+    // moves: it has to come when a platform long at rest starts, and go when it stops.
+    auto& platform = bodyBox("platform", {0, -0.1f, 0}, true, {8, 0.2f, 8});
+    auto& crate = bodyBox("crate", {0, 0.5f, 0}, false, Vec3(1), false, true);
+    step(60);  // settles, the platform at rest all along
+    const float restX = crate.node().position().x;
+    constexpr float kStride = 0.02f;  // 1.2 m/s
+    for (int leg = 0; leg < 2; ++leg) {
+        SCOPED_TRACE(leg == 0 ? "first start" : "second start");
+        const float from = crate.node().position().x;
+        for (int i = 1; i <= 45; ++i) {
+            const Vec3 p = platform.node().position();
+            platform.node().setPosition(p + Vec3(kStride, 0, 0));
+            step();
+        }
+        EXPECT_GT(crate.node().position().x - from, 0.5f) << "carried along, not left behind";
+        step(45);
+        EXPECT_NEAR(crate.node().position().x - from, 45 * kStride, 0.05f)
+            << "where it stood on the platform, give or take its slip";
+        EXPECT_NEAR(glm::length(crate.getComponent<Rigidbody>()->velocity()), 0, 0.01f)
+            << "stopped with the platform";
+    }
+    EXPECT_GT(crate.node().position().x, restX + 1.5f);
+}
+
 TEST_F(BodiesTest, MovePositionSweepsAKinematicBodyAndTheNodeFollowsAfterTheStep) {
     auto& pusher = bodyBox("pusher", {0, 0, 0}, true);
     auto& rb = *pusher.getComponent<Rigidbody>();

@@ -172,6 +172,39 @@ std::shared_ptr<Mesh> roadMesh(float length, float width) {
     return mesh;
 }
 
+/// `road` with every triangle on corners of its own: its triangles meet only where their
+/// corners lie, as a mesh welded by position rather than by index.
+std::shared_ptr<Mesh> unwelded(const Mesh& road) {
+    std::vector<Vec3> positions;
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t i : road.allTriangles()) {
+        indices.push_back(static_cast<std::uint32_t>(positions.size()));
+        positions.push_back(road.positions()[i]);
+    }
+    auto mesh = std::make_shared<Mesh>();
+    mesh->setPositions(std::move(positions));
+    mesh->setTriangles(std::move(indices));
+    mesh->recalculateBounds();
+    return mesh;
+}
+
+/// `road` with a fin standing on one of its inner edges behind the start, which makes that
+/// edge one of three triangles.
+std::shared_ptr<Mesh> withFin(const Mesh& road) {
+    std::vector<Vec3> positions = road.positions();
+    std::vector<std::uint32_t> indices = road.allTriangles();
+    // The first triangle's diagonal, an inner edge.
+    const std::uint32_t a = indices[1];
+    const std::uint32_t b = indices[2];
+    positions.push_back((positions[a] + positions[b]) * 0.5f + Vec3(0, 0.5f, 0));
+    indices.insert(indices.end(), {a, b, static_cast<std::uint32_t>(positions.size() - 1)});
+    auto mesh = std::make_shared<Mesh>();
+    mesh->setPositions(std::move(positions));
+    mesh->setTriangles(std::move(indices));
+    mesh->recalculateBounds();
+    return mesh;
+}
+
 TEST_F(MeshShapesTest, MeshShapesAreSharedByMeshAndScaleAndOutliveTheirColliders) {
     const auto cube = createPrimitiveMesh(PrimitiveType::Cube);
     const auto hull = [&](const Vec3& scale) -> SceneObject& {
@@ -258,6 +291,7 @@ TEST_F(MeshShapesTest, APieceCutFromAMeshIsForgottenWithItsMesh) {
 }
 
 TEST_F(MeshShapesTest, ThrownGoodsComeToRestAndSleepOnTheRoadsTriangles) {
+    // However the road's triangles meet, contacts ignore the edges between them.
     const auto cylinder = createPrimitiveMesh(PrimitiveType::Cylinder);
     const auto sphere = createPrimitiveMesh(PrimitiveType::Sphere);
     const auto cube = createPrimitiveMesh(PrimitiveType::Cube);
@@ -290,28 +324,41 @@ TEST_F(MeshShapesTest, ThrownGoodsComeToRestAndSleepOnTheRoadsTriangles) {
          },
          -45},
     };
-    auto& road = object("road", {0, 0, 0});
-    road.addComponent<MeshCollider>().setSharedMesh(roadMesh(60, 30));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SceneObject& item = object(c.name, {0, 1, 0});
-        c.build(item);
-        auto& rb = item.addComponent<Rigidbody>();
-        rb.setCollisionDetectionMode(CollisionDetectionMode::ContinuousSpeculative);
-        const float yaw = glm::radians(static_cast<float>(c.yaw));
-        rb.addForce(Vec3(std::sin(yaw), 0, std::cos(yaw)) * 12.0f, ForceMode::VelocityChange);
-        int steps = 0;
-        constexpr int kEightSeconds = 400;  // of flight, sliding and 2 s at rest
-        while (!rb.isSleeping() && steps < kEightSeconds) {
-            step();
-            ++steps;
+    const std::shared_ptr<Mesh> plain = roadMesh(60, 30);
+    const struct {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+    } roads[] = {
+        {"triangles sharing corners", plain},
+        {"triangles on corners of their own", unwelded(*plain)},
+        {"a fin on an inner edge", withFin(*plain)},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.name);
+        auto& road = object("road", {0, 0, 0});
+        road.addComponent<MeshCollider>().setSharedMesh(r.mesh);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SceneObject& item = object(c.name, {0, 1, 0});
+            c.build(item);
+            auto& rb = item.addComponent<Rigidbody>();
+            rb.setCollisionDetectionMode(CollisionDetectionMode::ContinuousSpeculative);
+            const float yaw = glm::radians(static_cast<float>(c.yaw));
+            rb.addForce(Vec3(std::sin(yaw), 0, std::cos(yaw)) * 12.0f, ForceMode::VelocityChange);
+            int steps = 0;
+            constexpr int kEightSeconds = 400;  // of flight, sliding and 2 s at rest
+            while (!rb.isSleeping() && steps < kEightSeconds) {
+                step();
+                ++steps;
+            }
+            EXPECT_TRUE(rb.isSleeping())
+                << "still moving at " << glm::length(rb.velocity()) << " m/s, turning at "
+                << glm::length(rb.angularVelocity()) << " rad/s";
+            EXPECT_GT(item.node().position().y, -0.05f) << "on the road, not through it";
+            EXPECT_GT(item.node().position().z, 2.0f) << "it flew forward first";
+            scene.destroyImmediate(item);
         }
-        EXPECT_TRUE(rb.isSleeping())
-            << "still moving at " << glm::length(rb.velocity()) << " m/s, turning at "
-            << glm::length(rb.angularVelocity()) << " rad/s";
-        EXPECT_GT(item.node().position().y, -0.05f) << "on the road, not through it";
-        EXPECT_GT(item.node().position().z, 2.0f) << "it flew forward first";
-        scene.destroyImmediate(item);
+        scene.destroyImmediate(road);
     }
 }
 

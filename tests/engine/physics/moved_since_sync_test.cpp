@@ -244,6 +244,42 @@ TEST_F(MovedSinceSyncTest, CollidersThatGoWhileWaitingLeaveNothingBehind) {
     EXPECT_EQ(below(12, 0), "back");
 }
 
+TEST_F(MovedSinceSyncTest, ASweptKinematicMoveAfterAQueryIsWhereTheStepLeavesIt) {
+    // The query sets the body's box where the node is; the swept move after it is Bullet's to
+    // carry out in the step, and the box has to go along with it.
+    struct Row {
+        const char* what;
+        std::function<void(Rigidbody&)> move;
+        Vec3 hitAt;   // found here after the step
+        Vec3 goneAt;  // and not here
+    };
+    const Row rows[] = {
+        {"movePosition",
+         [](Rigidbody& rb) {
+             rb.movePosition({1.5f, 0, 0});
+         },
+         {1.5f, 0, 0},
+         {-2.5f, 0, 0}},
+        {"moveRotation",
+         [](Rigidbody& rb) { rb.moveRotation(angleAxis(90, kUp)); },
+         {0, 0, 2.5f},
+         {-2.5f, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        scene.destroyAll();
+        step();
+        auto& beam = bodyBox("beam", {0, 0, 0}, true, {6, 1, 1});
+        step(3);  // at rest: nothing of it changes from step to step
+        beam.node().setPosition({0, 0, 0.001f});
+        ASSERT_EQ(below(-2.5f, 0), "beam") << "the query syncs the node's move";
+        row.move(*beam.getComponent<Rigidbody>());
+        step();
+        EXPECT_EQ(below(row.hitAt.x, row.hitAt.z), "beam");
+        EXPECT_EQ(below(row.goneAt.x, row.goneAt.z), "") << "left the place the query saw";
+    }
+}
+
 TEST_F(MovedSinceSyncTest, ATeleportReachesAQueryBetweenSteps) {
     auto& crate = bodyBox("crate", {0, 0, 0}, false);
     step();
