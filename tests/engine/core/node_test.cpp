@@ -81,6 +81,32 @@ TEST_F(NodeTest, WorldPoseComposesDownTheHierarchyAndFollowsChanges) {
     expectNear(c.node().position(), {2, 1, 0}, "c after scale");
 }
 
+TEST_F(NodeTest, LocalMatrixScalesThenTurnsThenMoves) {
+    // Uneven scale under a quarter turn about +Y shows the order: a scale applied after the turn,
+    // or along the wrong axes, lands every row below somewhere else.
+    auto& a = make("a");
+    a.node().setLocalPosition({1, 2, 3});
+    a.node().setLocalEulerAngles({0, 90, 0});
+    a.node().setLocalScale({2, 3, 4});
+    const struct {
+        Vec3 local;
+        Vec3 point;
+        Vec3 vector;
+    } cases[] = {
+        {{1, 0, 0}, {1, 2, 1}, {0, 0, -2}},
+        {{0, 1, 0}, {1, 5, 3}, {0, 3, 0}},
+        {{0, 0, 1}, {5, 2, 3}, {4, 0, 0}},
+        {{1, 1, 1}, {5, 5, 1}, {4, 3, -2}},
+    };
+    for (const auto& c : cases) {
+        expectNear(a.node().transformPoint(c.local), c.point, "point");
+        expectNear(a.node().transformVector(c.local), c.vector, "vector");
+    }
+    const Mat4& m = a.node().localToWorld();
+    EXPECT_EQ(glm::vec4(m[0][3], m[1][3], m[2][3], m[3][3]), glm::vec4(0, 0, 0, 1))
+        << "an affine matrix";
+}
+
 TEST_F(NodeTest, PointAndDirectionTransformsInvertEachOther) {
     auto& a = make("a");
     a.node().setLocalPosition({1, 2, 3});
