@@ -44,6 +44,7 @@ void Node::update() const {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
+    inverseDirty_ = true;
     dirty_ = false;
 }
 
@@ -208,12 +209,21 @@ void Node::setPositionAndRotation(const Vec3& p, const Quat& q) {
     setRotation(q);
 }
 
+const Mat4& Node::inverseWorld() const {
+    update();
+    if (inverseDirty_) {
+        inverseWorld_ = glm::inverse(world_);
+        inverseDirty_ = false;
+    }
+    return inverseWorld_;
+}
+
 Vec3 Node::transformPoint(const Vec3& p) const {
     return Vec3(localToWorld() * Vec4(p, 1.0f));
 }
 
 Vec3 Node::inverseTransformPoint(const Vec3& p) const {
-    return Vec3(glm::inverse(localToWorld()) * Vec4(p, 1.0f));
+    return Vec3(inverseWorld() * Vec4(p, 1.0f));
 }
 
 Vec3 Node::transformVector(const Vec3& v) const {

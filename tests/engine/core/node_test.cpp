@@ -118,6 +118,46 @@ TEST_F(NodeTest, PointAndDirectionTransformsInvertEachOther) {
     EXPECT_NEAR(glm::length(a.node().transformDirection(p)), glm::length(p), 1e-4f);
 }
 
+TEST_F(NodeTest, WorldToLocalFollowsEveryMoveOfTheNodeAndItsParents) {
+    // The inverse is kept between moves; each row moves something and asks again, so an inverse
+    // left from before the move answers for the old pose.
+    auto& parent = make("parent");
+    auto& child = make("child", &parent);
+    const Vec3 world{3, 4, 5};
+    const struct {
+        const char* what;
+        void (*move)(Node& parent, Node& child);
+    } moves[] = {
+        {"as built", [](Node&, Node&) {}},
+        {"child moved",
+         [](Node&, Node& c) {
+             c.setLocalPosition({1, 0, 0});
+         }},
+        {"parent turned",
+         [](Node& p, Node&) {
+             p.setLocalEulerAngles({0, 90, 0});
+         }},
+        {"parent scaled",
+         [](Node& p, Node&) {
+             p.setLocalScale({2, 1, 4});
+         }},
+        {"child set in world space",
+         [](Node&, Node& c) {
+             c.setPosition({-2, 1, 7});
+         }},
+        {"parent moved",
+         [](Node& p, Node&) {
+             p.setLocalPosition({0, -3, 1});
+         }},
+    };
+    for (const auto& m : moves) {
+        m.move(parent.node(), child.node());
+        const Vec3 local = child.node().inverseTransformPoint(world);
+        expectNear(child.node().transformPoint(local), world, m.what);
+        expectNear(Vec3(child.node().worldToLocal() * Vec4(world, 1.0f)), local, m.what);
+    }
+}
+
 TEST_F(NodeTest, SetParentKeepsWorldPoseOrLocalPoseAsAsked) {
     auto& parent = make("parent");
     parent.node().setLocalPosition({5, 0, 0});
