@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/core/node_listener.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -28,8 +26,15 @@ void Node::markDirty() {
 void Node::update() const {
     if (!dirty_)
         return;
-    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                       glm::scale(Mat4(1.0f), localScale_);
+    // Translation × rotation × scale written out: the two general 4×4 products this replaces
+    // only ever multiplied by ones and added zeros. Adding +0 keeps a -0 position reading +0, as
+    // those products left it.
+    const glm::mat3 turn = glm::mat3_cast(localRotation_);
+    Mat4 local;
+    local[0] = Vec4(turn[0] * localScale_.x, 0.0f);
+    local[1] = Vec4(turn[1] * localScale_.y, 0.0f);
+    local[2] = Vec4(turn[2] * localScale_.z, 0.0f);
+    local[3] = Vec4(localPosition_ + Vec3(0.0f), 1.0f);
     if (parent_) {
         world_ = parent_->localToWorld() * local;
         worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
@@ -39,6 +44,7 @@ void Node::update() const {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
+    inverseDirty_ = true;
     dirty_ = false;
 }
 
@@ -203,12 +209,21 @@ void Node::setPositionAndRotation(const Vec3& p, const Quat& q) {
     setRotation(q);
 }
 
+const Mat4& Node::inverseWorld() const {
+    update();
+    if (inverseDirty_) {
+        inverseWorld_ = glm::inverse(world_);
+        inverseDirty_ = false;
+    }
+    return inverseWorld_;
+}
+
 Vec3 Node::transformPoint(const Vec3& p) const {
     return Vec3(localToWorld() * Vec4(p, 1.0f));
 }
 
 Vec3 Node::inverseTransformPoint(const Vec3& p) const {
-    return Vec3(glm::inverse(localToWorld()) * Vec4(p, 1.0f));
+    return Vec3(inverseWorld() * Vec4(p, 1.0f));
 }
 
 Vec3 Node::transformVector(const Vec3& v) const {

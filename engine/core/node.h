@@ -57,7 +57,9 @@ class Node : public Object {
     void setEulerAngles(const Vec3& degrees) { setRotation(eulerToQuat(degrees)); }
     void setPositionAndRotation(const Vec3& p, const Quat& q);
     const Mat4& localToWorld() const;
-    Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    /// Kept until the world pose changes: UI hit tests and world-space setters ask for it again
+    /// and again for nodes that did not move.
+    Mat4 worldToLocal() const { return inverseWorld(); }
 
     Vec3 forward() const { return rotation() * kForward; }
     Vec3 up() const { return rotation() * kUp; }
@@ -90,6 +92,7 @@ class Node : public Object {
     friend class Scene;
     void markDirty();
     void update() const;
+    const Mat4& inverseWorld() const;
     void detachFromParent();
 
     SceneObject* owner_;
@@ -102,6 +105,8 @@ class Node : public Object {
     mutable bool dirty_ = true;
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable bool inverseDirty_ = true;
+    mutable Mat4 inverseWorld_{1.0f};
     mutable Vec3 worldScale_{1, 1, 1};
     unsigned poseVersion_ = 0;
     NodeListener* listener_ = nullptr;

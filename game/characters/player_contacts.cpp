@@ -37,17 +37,31 @@ namespace {
 /// Height above the model of the dollar effects.
 constexpr float kDollarEffectHeight = 0.5f;
 
-/// Index of `door` among the doors of the level it belongs to, in scene-tree order; -1 when
-/// it belongs to none.
+/// Counts the doors on `object` and below it, in scene-tree order, up to `door`; true once
+/// `door` is reached. Objects being destroyed are passed over with what is below them.
+bool countDoorsUpTo(const engine::SceneObject& object, const Door& door, int& count) {
+    if (object.isDestroying())
+        return false;
+    for (const Door* d : object.getComponents<Door>()) {
+        if (d == &door)
+            return true;
+        ++count;
+    }
+    for (const engine::Node* child : object.node().children())
+        if (countDoorsUpTo(child->sceneObject(), door, count))
+            return true;
+    return false;
+}
+
+/// Index of `door` among the doors of the level it belongs to (inactive ones too), in
+/// scene-tree order; -1 when it belongs to none. The walk stops at the door: the rest of a long
+/// level would only be searched to be thrown away.
 int doorIndex(const Door& door) {
     const Level* level = door.sceneObject().getComponentInParent<Level>(true);
     if (!level)
         return -1;
-    const std::vector<Door*> doors = level->sceneObject().getComponentsInChildren<Door>(true);
-    for (std::size_t i = 0; i < doors.size(); ++i)
-        if (doors[i] == &door)
-            return static_cast<int>(i);
-    return -1;
+    int count = 0;
+    return countDoorsUpTo(level->sceneObject(), door, count) ? count : -1;
 }
 
 }  // namespace

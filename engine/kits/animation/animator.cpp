@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -25,6 +26,11 @@ Node* findByName(const Node& root, std::string_view name) {
     return nullptr;
 }
 
+bool sameBits(const Vec3& a, const Vec3& b) {
+    // Bit for bit, not ==: -0 and +0 turn into quaternions that differ in the sign of a zero.
+    return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+
 void resetPose(const std::vector<Vec3>& values, const std::vector<Quat>& rotations, Vec3* outV,
                Quat* outR, std::uint8_t* written, std::size_t n) {
     std::copy(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n), outV);
@@ -41,6 +47,7 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
     layers_.clear();
     bindings_.clear();
     trackBindings_.clear();
+    rotationMemos_.clear();
     events_.clear();
     bound_ = false;
     if (!controller_)
@@ -343,6 +350,7 @@ void Animator::bindIfNeeded() {
     bound_ = true;
     bindings_.clear();
     trackBindings_.assign(controller_->clips.size(), {});
+    rotationMemos_.assign(controller_->clips.size(), {});
     for (std::size_t c = 0; c < controller_->clips.size(); ++c) {
         for (const AnimationTrack& track : controller_->clips[c].tracks) {
             Node* target = resolve(track.node);
@@ -366,6 +374,7 @@ void Animator::bindIfNeeded() {
             }
             trackBindings_[c].push_back(index);
         }
+        rotationMemos_[c].resize(controller_->clips[c].tracks.size());
     }
     const std::size_t n = bindings_.size();
     for (Pose* pose : {&base_, &current_, &previous_, &clipA_, &clipB_}) {
@@ -380,12 +389,22 @@ void Animator::rebind() {
     bindIfNeeded();
 }
 
+const Quat& Animator::rotationOf(RotationMemo& memo, const Vec3& degrees) {
+    if (!memo.valid || !sameBits(memo.degrees, degrees)) {
+        memo.degrees = degrees;
+        memo.rotation = eulerToQuat(degrees);
+        memo.valid = true;
+    }
+    return memo.rotation;
+}
+
 void Animator::sampleClip(int clip, float normalizedTime, bool loop, Pose& out) const {
     const AnimationClip& c = controller_->clips[static_cast<std::size_t>(clip)];
     const float t =
         loop ? normalizedTime - std::floor(normalizedTime) : std::clamp(normalizedTime, 0.0f, 1.0f);
     const float seconds = t * c.length;
     const std::vector<int>& targets = trackBindings_[static_cast<std::size_t>(clip)];
+    std::vector<RotationMemo>& memos = rotationMemos_[static_cast<std::size_t>(clip)];
     for (std::size_t k = 0; k < c.tracks.size(); ++k) {
         const int b = targets[k];
         if (b < 0)
@@ -393,7 +412,7 @@ void Animator::sampleClip(int clip, float normalizedTime, bool loop, Pose& out) 
         const auto i = static_cast<std::size_t>(b);
         const Vec3 v = c.tracks[k].sample(seconds);
         if (c.tracks[k].property == AnimatedProperty::Rotation)
-            out.rotations[i] = eulerToQuat(v);
+            out.rotations[i] = rotationOf(memos[k], v);
         else
             out.values[i] = v;
         out.written[i] = 1;

@@ -135,6 +135,15 @@ class Animator : public Component {
     std::vector<LayerRun> layers_;
     std::vector<Binding> bindings_;
     std::vector<std::vector<int>> trackBindings_;  // per clip, per track: binding or -1
+    /// The last Euler sample of a rotation track and its quaternion: most rotation tracks hold
+    /// still or repeat their value across updates, and the trigonometry is the costly part.
+    struct RotationMemo {
+        Vec3 degrees{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        bool valid = false;
+    };
+    static const Quat& rotationOf(RotationMemo& memo, const Vec3& degrees);
+    mutable std::vector<std::vector<RotationMemo>> rotationMemos_;  // as trackBindings_
     bool bound_ = false;
     std::vector<PendingEvent> events_;
     // Reused every update: the pose so far, a layer's current and previous state, two clips.

@@ -190,23 +190,29 @@ void RopeSolver::solveStretch(const ParticleRope& rope, float h, bool forward) {
     const int n = static_cast<int>(idx.size());
     const float rest = rope.restLength();
     const float alpha = std::max(0.0f, rope.stretchCompliance) / (h * h);
+    // Plain pointers and masses read once: positions, masses and lambdas are all floats, so
+    // through the vectors every store would make the compiler read the masses again.
+    Vec3* const positions = positions_.data();
+    const float* const invMasses = invMasses_.data();
+    float* const lambdas = stretchLambdas_.data();
     for (int step = 0; step < n - 1; ++step) {
         const int k = forward ? step : n - 2 - step;
         const auto a = static_cast<std::size_t>(idx[static_cast<std::size_t>(k)]);
         const auto b = static_cast<std::size_t>(idx[static_cast<std::size_t>(k) + 1]);
-        const float w = invMasses_[a] + invMasses_[b];
+        const float wa = invMasses[a], wb = invMasses[b];
+        const float w = wa + wb;
         if (w + alpha <= 0)
             continue;
-        const Vec3 d = positions_[a] - positions_[b];
+        const Vec3 d = positions[a] - positions[b];
         const float length = glm::length(d);
         if (length < kTiny)
             continue;
-        float& lambda = stretchLambdas_[a];
+        float& lambda = lambdas[a];
         const float dl = (-(length - rest) - alpha * lambda) / (w + alpha);
         lambda += dl;
         const Vec3 n1 = d / length;
-        positions_[a] += invMasses_[a] * dl * n1;
-        positions_[b] -= invMasses_[b] * dl * n1;
+        positions[a] += wa * dl * n1;
+        positions[b] -= wb * dl * n1;
     }
 }
 
@@ -214,26 +220,28 @@ void RopeSolver::solveBend(const ParticleRope& rope, float h) {
     const auto& idx = rope.solverIndices();
     const float slack = std::max(0.0f, rope.maxBending);
     const float alpha = std::max(0.0f, rope.bendCompliance) / (h * h);
+    Vec3* const positions = positions_.data();
+    const float* const invMasses = invMasses_.data();
     for (std::size_t k = 1; k + 1 < idx.size(); ++k) {
         const auto a = static_cast<std::size_t>(idx[k - 1]);
         const auto b = static_cast<std::size_t>(idx[k]);
         const auto c = static_cast<std::size_t>(idx[k + 1]);
         // The middle particle's distance from the three's centre grows as the rope bends.
-        const float wa = invMasses_[a], wb = invMasses_[b], wc = invMasses_[c];
+        const float wa = invMasses[a], wb = invMasses[b], wc = invMasses[c];
         const float w = (wa + 4.0f * wb + wc) / 9.0f;
         if (w + alpha <= 0)
             continue;
-        const Vec3 centre = (positions_[a] + positions_[b] + positions_[c]) / 3.0f;
-        const Vec3 d = positions_[b] - centre;
+        const Vec3 centre = (positions[a] + positions[b] + positions[c]) / 3.0f;
+        const Vec3 d = positions[b] - centre;
         const float length = glm::length(d);
         const float violation = length - slack;
         if (violation <= 0 || length < kTiny)
             continue;
         const float dl = -violation / (w + alpha);
         const Vec3 n1 = d / length;
-        positions_[a] -= wa * dl * n1 / 3.0f;
-        positions_[b] += wb * dl * n1 * (2.0f / 3.0f);
-        positions_[c] -= wc * dl * n1 / 3.0f;
+        positions[a] -= wa * dl * n1 / 3.0f;
+        positions[b] += wb * dl * n1 * (2.0f / 3.0f);
+        positions[c] -= wc * dl * n1 / 3.0f;
     }
 }
 
@@ -274,16 +282,18 @@ void RopeSolver::solveTethers() {
         const auto& idx = pin.rope->solverIndices();
         const float rest = pin.rope->restLength();
         const Vec3 anchor = pin.target;
+        const int pinned = pin.ropeIndex;
+        Vec3* const positions = positions_.data();
+        const float* const invMasses = invMasses_.data();
         for (std::size_t k = 0; k < idx.size(); ++k) {
             const auto i = static_cast<std::size_t>(idx[k]);
-            if (invMasses_[i] <= 0 || static_cast<int>(k) == pin.ropeIndex)
+            if (invMasses[i] <= 0 || static_cast<int>(k) == pinned)
                 continue;
-            const float reach =
-                rest * static_cast<float>(std::abs(static_cast<int>(k) - pin.ropeIndex));
-            const Vec3 d = positions_[i] - anchor;
+            const float reach = rest * static_cast<float>(std::abs(static_cast<int>(k) - pinned));
+            const Vec3 d = positions[i] - anchor;
             const float length = glm::length(d);
             if (length > reach && length > kTiny)
-                positions_[i] = anchor + d * (reach / length);
+                positions[i] = anchor + d * (reach / length);
         }
     }
 }

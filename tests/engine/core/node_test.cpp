@@ -81,6 +81,32 @@ TEST_F(NodeTest, WorldPoseComposesDownTheHierarchyAndFollowsChanges) {
     expectNear(c.node().position(), {2, 1, 0}, "c after scale");
 }
 
+TEST_F(NodeTest, LocalMatrixScalesThenTurnsThenMoves) {
+    // Uneven scale under a quarter turn about +Y shows the order: a scale applied after the turn,
+    // or along the wrong axes, lands every row below somewhere else.
+    auto& a = make("a");
+    a.node().setLocalPosition({1, 2, 3});
+    a.node().setLocalEulerAngles({0, 90, 0});
+    a.node().setLocalScale({2, 3, 4});
+    const struct {
+        Vec3 local;
+        Vec3 point;
+        Vec3 vector;
+    } cases[] = {
+        {{1, 0, 0}, {1, 2, 1}, {0, 0, -2}},
+        {{0, 1, 0}, {1, 5, 3}, {0, 3, 0}},
+        {{0, 0, 1}, {5, 2, 3}, {4, 0, 0}},
+        {{1, 1, 1}, {5, 5, 1}, {4, 3, -2}},
+    };
+    for (const auto& c : cases) {
+        expectNear(a.node().transformPoint(c.local), c.point, "point");
+        expectNear(a.node().transformVector(c.local), c.vector, "vector");
+    }
+    const Mat4& m = a.node().localToWorld();
+    EXPECT_EQ(glm::vec4(m[0][3], m[1][3], m[2][3], m[3][3]), glm::vec4(0, 0, 0, 1))
+        << "an affine matrix";
+}
+
 TEST_F(NodeTest, PointAndDirectionTransformsInvertEachOther) {
     auto& a = make("a");
     a.node().setLocalPosition({1, 2, 3});
@@ -90,6 +116,46 @@ TEST_F(NodeTest, PointAndDirectionTransformsInvertEachOther) {
     expectNear(a.node().inverseTransformPoint(a.node().transformPoint(p)), p, "point");
     expectNear(a.node().inverseTransformDirection(a.node().transformDirection(p)), p, "dir");
     EXPECT_NEAR(glm::length(a.node().transformDirection(p)), glm::length(p), 1e-4f);
+}
+
+TEST_F(NodeTest, WorldToLocalFollowsEveryMoveOfTheNodeAndItsParents) {
+    // The inverse is kept between moves; each row moves something and asks again, so an inverse
+    // left from before the move answers for the old pose.
+    auto& parent = make("parent");
+    auto& child = make("child", &parent);
+    const Vec3 world{3, 4, 5};
+    const struct {
+        const char* what;
+        void (*move)(Node& parent, Node& child);
+    } moves[] = {
+        {"as built", [](Node&, Node&) {}},
+        {"child moved",
+         [](Node&, Node& c) {
+             c.setLocalPosition({1, 0, 0});
+         }},
+        {"parent turned",
+         [](Node& p, Node&) {
+             p.setLocalEulerAngles({0, 90, 0});
+         }},
+        {"parent scaled",
+         [](Node& p, Node&) {
+             p.setLocalScale({2, 1, 4});
+         }},
+        {"child set in world space",
+         [](Node&, Node& c) {
+             c.setPosition({-2, 1, 7});
+         }},
+        {"parent moved",
+         [](Node& p, Node&) {
+             p.setLocalPosition({0, -3, 1});
+         }},
+    };
+    for (const auto& m : moves) {
+        m.move(parent.node(), child.node());
+        const Vec3 local = child.node().inverseTransformPoint(world);
+        expectNear(child.node().transformPoint(local), world, m.what);
+        expectNear(Vec3(child.node().worldToLocal() * Vec4(world, 1.0f)), local, m.what);
+    }
 }
 
 TEST_F(NodeTest, SetParentKeepsWorldPoseOrLocalPoseAsAsked) {

@@ -227,6 +227,43 @@ TEST_F(AnimatorTest, KeyframesInterpolateLinearlyPerValue) {
     expectNear(arm.node().localPosition(), {1, 0, 0}, 0.0f, "not animated: untouched");
 }
 
+TEST_F(AnimatorTest, RotationTracksTurnAnewForEachSampleAndEachController) {
+    // Rotations are kept from one update to the next while their angles stay put, so each row
+    // checks a change of angle, a repeat, and a jump back, then the same with another controller.
+    const auto expectTurn = [&](float y, const char* what) {
+        EXPECT_LT(angleBetween(body.node().localRotation(), eulerToQuat({0, y, 0})), 0.01f)
+            << what << ": " << quatToEuler(body.node().localRotation()).y << " vs " << y;
+    };
+    const struct {
+        float playFrom;
+        float advance;
+        float y;
+        const char* what;
+    } steps[] = {{0.0f, 0.25f, 90.0f, "a quarter"},
+                 {-1.0f, 0.0f, 90.0f, "no time passed"},
+                 {-1.0f, 0.5f, 270.0f, "on"},
+                 {-1.0f, 5.0f, 0.0f, "held at the end"},
+                 {0.0f, 0.25f, 90.0f, "played again"}};
+    for (const auto& step : steps) {
+        if (step.playFrom >= 0.0f)
+            animator.play("spin", 0, step.playFrom);
+        animator.advance(step.advance);
+        expectTurn(step.y, step.what);
+    }
+
+    writeContent("Tilted", R"({
+      "clips": [{"name": "Spin", "length": 1,
+                 "tracks": [{"node": "Body", "property": "rotation",
+                             "keys": [[0, [0, 30, 0]], [1, [0, 60, 0]]]}]}],
+      "layers": [{"name": "Base", "defaultState": "spin", "states": [{"name": "spin", "clip": "Spin"}]}]
+    })");
+    animator.setController(library.load<AnimatorController>("Tilted"));
+    animator.advance(0.0f);
+    expectTurn(30.0f, "the new controller's first key");
+    animator.advance(0.5f);
+    expectTurn(45.0f, "the new controller half way");
+}
+
 TEST_F(AnimatorTest, FloatParameterBlendsTheTwoClipsOfAState) {
     animator.play("run");
     const struct {

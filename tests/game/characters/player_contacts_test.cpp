@@ -3,16 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 #include <glm/geometric.hpp>
 
+#include "engine/kits/event_log.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/course/doorway_info.h"
+#include "game/course/level.h"
 #include "game/flow/data_manager.h"
 #include "game/props/ragdoll.h"
 #include "game/props/thorn.h"
+#include "tests/engine/assets/temp_dir.h"
 #include "tests/game/characters/player_fixture.h"
+#include "tests/game/course/event_lines.h"
 
 using namespace game;
 
@@ -131,6 +137,33 @@ TEST_F(PlayerContactTest, ADoorwayHandsOverItsItemAndTheDoorGoesOnTheNextFrame) 
     EXPECT_TRUE(door.sceneObject().activeSelf()) << "the door stands until the next frame";
     steps(1);
     EXPECT_FALSE(door.sceneObject().activeSelf());
+}
+
+TEST_F(PlayerContactTest, ADoorwayNamesItsDoorByItsPlaceAmongTheLevelsDoors) {
+    const testing_files::TempDir scratch{"hr_doorway_index"};
+    const std::filesystem::path events = scratch.path() / "events.jsonl";
+    engine.addSystem(std::make_unique<engine::EventLog>(engine, events));
+    // In scene order: a door still hidden inside a group, the door run through, one further on.
+    // The hidden one counts, the later one must not, and nor must the loose door outside.
+    engine::SceneObject& course = scene().createObject("Level");
+    course.addComponent<Level>();
+    engine::SceneObject& group = scene().createObject("group", &course.node());
+    addDoor(40, 1, 2).node().setParent(&group.node());
+    Door& door = addDoor(3, 2, 3);
+    door.node().setParent(&course.node());
+    addDoor(60, 1, 2).node().setParent(&course.node());
+    addDoor(80, 1, 2);
+    Player& p = addPlayer();
+    steps(1);
+    raise(door);
+    startRun(p);
+    p.ModelTf()->setLocalPosition({-2, 0, 0});
+    for (int i = 0; i < 30 && doorwayOn(door, 0); ++i)
+        steps(1);
+    ASSERT_FALSE(doorwayOn(door, 0)) << "the runner reached the left doorway";
+    const std::vector<nlohmann::json> rows = course_testing::eventsOfType(events, "doorway");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["door"], 1);
 }
 
 TEST_F(PlayerContactTest, AnObstacleContactPushesTheModelOutSideways) {
