@@ -37,6 +37,7 @@ void addReceivers(SceneObject& object, unsigned hook, std::vector<Ref<Component>
 
 void ContactTracker::clear() {
     raw_.clear();
+    order_.clear();
     current_.clear();
     previous_.clear();
     points_.clear();
@@ -72,18 +73,21 @@ void ContactTracker::gather(PhysicsScene& scene) {
             continue;
         const bool swapped = s0->serial > s1->serial;
         raw_.push_back(Raw{swapped ? s1->serial : s0->serial, swapped ? s0->serial : s1->serial, m,
-                           swapped ? s1 : s0, swapped ? s0 : s1, swapped, i});
+                           swapped ? s1 : s0, swapped ? s0 : s1, swapped});
     }
-    // Manifolds of one pair stay in Bullet's order; the index says so without the temporary
-    // buffer a stable sort takes every step.
-    std::sort(raw_.begin(), raw_.end(), [](const Raw& x, const Raw& y) {
-        return std::tie(x.keyA, x.keyB, x.order) < std::tie(y.keyA, y.keyB, y.order);
+    // Manifolds of one pair stay in Bullet's order: raw_ is in that order, so its index breaks
+    // ties. Small keys sort faster than the entries they stand for.
+    order_.clear();
+    for (std::size_t k = 0; k < raw_.size(); ++k)
+        order_.push_back(SortKey{raw_[k].keyA, raw_[k].keyB, static_cast<std::uint32_t>(k)});
+    std::sort(order_.begin(), order_.end(), [](const SortKey& x, const SortKey& y) {
+        return std::tie(x.keyA, x.keyB, x.index) < std::tie(y.keyA, y.keyB, y.index);
     });
 
     current_.clear();
     points_.clear();
-    for (std::size_t i = 0; i < raw_.size();) {
-        const Raw& r = raw_[i];
+    for (std::size_t i = 0; i < order_.size();) {
+        const Raw& r = raw_[order_[i].index];
         Pair& pair = current_.emplace_back();
         pair.keyA = r.keyA;
         pair.keyB = r.keyB;
@@ -98,9 +102,9 @@ void ContactTracker::gather(PhysicsScene& scene) {
         pair.b.velocity = scene.velocityOf(*r.slotB);
         pair.firstPoint = static_cast<std::uint32_t>(points_.size());
         // Several manifolds of one pair (speculative ones, say) merge into one event.
-        for (; i < raw_.size() && raw_[i].keyA == pair.keyA && raw_[i].keyB == pair.keyB; ++i)
+        for (; i < order_.size() && order_[i].keyA == pair.keyA && order_[i].keyB == pair.keyB; ++i)
             if (!pair.trigger)
-                addPoints(raw_[i], pair);
+                addPoints(raw_[order_[i].index], pair);
         pair.pointCount = static_cast<std::uint32_t>(points_.size()) - pair.firstPoint;
     }
     raw_.clear();

@@ -54,7 +54,10 @@ class ContactTracker {
         ColliderSlot* slotA;
         ColliderSlot* slotB;
         bool swapped;  // manifold body 0 is side B
-        int order;     // the manifold's index in Bullet's list
+    };
+    struct SortKey {
+        std::uint64_t keyA, keyB;
+        std::uint32_t index;  // into raw_
     };
 
     void addPoints(const Raw& raw, Pair& pair);
@@ -67,6 +70,7 @@ class ContactTracker {
     static unsigned hookOf(Event event, bool trigger);
 
     std::vector<Raw> raw_;
+    std::vector<SortKey> order_;
     std::vector<Pair> current_;
     std::vector<Pair> previous_;
     std::vector<ContactPoint> points_;
