@@ -27,10 +27,10 @@ bool touches(const btPersistentManifold& m, float limit) {
 }
 
 /// The components of `object` whose class handles the `hook` bit, in their order.
-void addReceivers(SceneObject& object, unsigned hook, std::vector<Ref<Component>>& out) {
+void addReceivers(SceneObject& object, unsigned hook, std::vector<Component*>& out) {
     for (const auto& c : object.components())
         if (c->contactHookMask() & hook)
-            out.emplace_back(c.get());
+            out.push_back(c.get());
 }
 
 }  // namespace
@@ -43,6 +43,7 @@ void ContactTracker::clear() {
     points_.clear();
     previousPoints_.clear();
     receivers_.clear();
+    found_.clear();
 }
 
 void ContactTracker::gather(PhysicsScene& scene) {
@@ -192,11 +193,11 @@ void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
     const bool bodyHears = bodyObject && (bodyObject->contactHookMask() & hook) != 0;
     if (!ownHears && !bodyHears)
         return;
-    receivers_.clear();
+    found_.clear();
     if (ownHears)
-        addReceivers(own, hook, receivers_);
+        addReceivers(own, hook, found_);
     if (bodyHears)
-        addReceivers(*bodyObject, hook, receivers_);
+        addReceivers(*bodyObject, hook, found_);
 
     if (!pair.trigger) {
         collision_.contacts.clear();
@@ -213,8 +214,16 @@ void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
         collision_.relativeVelocity = other.velocity - self.velocity;
     }
 
+    // No game code ran since the receivers were found: a lone one is called as it is.
+    if (found_.size() == 1) {
+        Component* c = found_.front();
+        if (!c->isDestroying() && c->sceneObject().activeInHierarchy())
+            call(event, pair.trigger, *c, *other.collider, other.body.get());
+        return;
+    }
     // An index loop over a list that no handler can reach; each entry is re-checked, and the
-    // sides again once a handler may have run (no game code ran since the check above).
+    // sides again once a handler may have run.
+    receivers_.assign(found_.begin(), found_.end());
     for (std::size_t k = 0; k < receivers_.size(); ++k) {
         if (k > 0 && (!live(self) || !live(other)))
             return;

@@ -75,6 +75,7 @@ class ContactTracker {
     std::vector<Pair> previous_;
     std::vector<ContactPoint> points_;
     std::vector<ContactPoint> previousPoints_;
+    std::vector<Component*> found_;  // this side's receivers, before any of them runs
     std::vector<Ref<Component>> receivers_;
     Collision collision_;
 };
