@@ -87,18 +87,26 @@ void ContactTracker::gather(PhysicsScene& scene) {
 
     current_.clear();
     points_.clear();
+    std::size_t old = 0;  // into previous_, which is in the same order
     for (std::size_t i = 0; i < order_.size();) {
         const Raw& r = raw_[order_[i].index];
         Pair& pair = current_.emplace_back();
         pair.keyA = r.keyA;
         pair.keyB = r.keyB;
         pair.trigger = r.slotA->isTriggerNow || r.slotB->isTriggerNow;
-        pair.a.collider = r.slotA->collider;
-        pair.b.collider = r.slotB->collider;
-        if (r.slotA->body)
-            pair.a.body = r.slotA->body->rigidbody;
-        if (r.slotB->body)
-            pair.b.body = r.slotB->body->rigidbody;
+        const auto before = [&](const Pair& p) {
+            return std::tie(p.keyA, p.keyB) < std::tie(pair.keyA, pair.keyB);
+        };
+        while (old < previous_.size() && before(previous_[old]))
+            ++old;
+        // A pair that stays hands its handles on; one that turned trigger (or back) still
+        // needs its own for the Exit it gets.
+        Pair* last = nullptr;
+        if (old < previous_.size() && previous_[old].keyA == pair.keyA &&
+            previous_[old].keyB == pair.keyB && previous_[old].trigger == pair.trigger)
+            last = &previous_[old];
+        takeSide(pair.a, last ? &last->a : nullptr, *r.slotA);
+        takeSide(pair.b, last ? &last->b : nullptr, *r.slotB);
         pair.a.velocity = scene.velocityOf(*r.slotA);
         pair.b.velocity = scene.velocityOf(*r.slotB);
         pair.firstPoint = static_cast<std::uint32_t>(points_.size());
@@ -109,6 +117,19 @@ void ContactTracker::gather(PhysicsScene& scene) {
         pair.pointCount = static_cast<std::uint32_t>(points_.size()) - pair.firstPoint;
     }
     raw_.clear();
+}
+
+void ContactTracker::takeSide(Side& side, Side* last, const ColliderSlot& slot) {
+    // Serials name one collider for good, so last step's handle of this side is to the same one.
+    if (last)
+        side.collider = std::move(last->collider);
+    else
+        side.collider = slot.collider;
+    Rigidbody* body = slot.body ? slot.body->rigidbody : nullptr;
+    if (last && last->body.get() == body)
+        side.body = std::move(last->body);
+    else
+        side.body = body;
 }
 
 void ContactTracker::addPoints(const Raw& raw, Pair& pair) {

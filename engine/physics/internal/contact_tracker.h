@@ -60,6 +60,8 @@ class ContactTracker {
         std::uint32_t index;  // into raw_
     };
 
+    /// Fills one side's handles, moved from last step's pair when there is one (`last`).
+    static void takeSide(Side& side, Side* last, const ColliderSlot& slot);
     void addPoints(const Raw& raw, Pair& pair);
     void deliver(Event event, Pair& pair, const std::vector<ContactPoint>& points);
     void deliverSide(Event event, const Pair& pair, Side& self, Side& other, bool flip,
