@@ -205,8 +205,16 @@ void Node::setRotation(const Quat& q) {
 }
 
 void Node::setPositionAndRotation(const Vec3& p, const Quat& q) {
-    setPosition(p);
-    setRotation(q);
+    // One change, told once: physics writes every moving body back this way each step. Neither
+    // local value depends on this node's own pose, so computing both first changes nothing.
+    if (parent_) {
+        localPosition_ = parent_->inverseTransformPoint(p);
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    markDirty();
 }
 
 const Mat4& Node::inverseWorld() const {

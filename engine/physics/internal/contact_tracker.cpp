@@ -27,21 +27,23 @@ bool touches(const btPersistentManifold& m, float limit) {
 }
 
 /// The components of `object` whose class handles the `hook` bit, in their order.
-void addReceivers(SceneObject& object, unsigned hook, std::vector<Ref<Component>>& out) {
+void addReceivers(SceneObject& object, unsigned hook, std::vector<Component*>& out) {
     for (const auto& c : object.components())
         if (c->contactHookMask() & hook)
-            out.emplace_back(c.get());
+            out.push_back(c.get());
 }
 
 }  // namespace
 
 void ContactTracker::clear() {
     raw_.clear();
+    order_.clear();
     current_.clear();
     previous_.clear();
     points_.clear();
     previousPoints_.clear();
     receivers_.clear();
+    found_.clear();
 }
 
 void ContactTracker::gather(PhysicsScene& scene) {
@@ -72,38 +74,62 @@ void ContactTracker::gather(PhysicsScene& scene) {
             continue;
         const bool swapped = s0->serial > s1->serial;
         raw_.push_back(Raw{swapped ? s1->serial : s0->serial, swapped ? s0->serial : s1->serial, m,
-                           swapped ? s1 : s0, swapped ? s0 : s1, swapped, i});
+                           swapped ? s1 : s0, swapped ? s0 : s1, swapped});
     }
-    // Manifolds of one pair stay in Bullet's order; the index says so without the temporary
-    // buffer a stable sort takes every step.
-    std::sort(raw_.begin(), raw_.end(), [](const Raw& x, const Raw& y) {
-        return std::tie(x.keyA, x.keyB, x.order) < std::tie(y.keyA, y.keyB, y.order);
+    // Manifolds of one pair stay in Bullet's order: raw_ is in that order, so its index breaks
+    // ties. Small keys sort faster than the entries they stand for.
+    order_.clear();
+    for (std::size_t k = 0; k < raw_.size(); ++k)
+        order_.push_back(SortKey{raw_[k].keyA, raw_[k].keyB, static_cast<std::uint32_t>(k)});
+    std::sort(order_.begin(), order_.end(), [](const SortKey& x, const SortKey& y) {
+        return std::tie(x.keyA, x.keyB, x.index) < std::tie(y.keyA, y.keyB, y.index);
     });
 
     current_.clear();
     points_.clear();
-    for (std::size_t i = 0; i < raw_.size();) {
-        const Raw& r = raw_[i];
+    std::size_t old = 0;  // into previous_, which is in the same order
+    for (std::size_t i = 0; i < order_.size();) {
+        const Raw& r = raw_[order_[i].index];
         Pair& pair = current_.emplace_back();
         pair.keyA = r.keyA;
         pair.keyB = r.keyB;
         pair.trigger = r.slotA->isTriggerNow || r.slotB->isTriggerNow;
-        pair.a.collider = r.slotA->collider;
-        pair.b.collider = r.slotB->collider;
-        if (r.slotA->body)
-            pair.a.body = r.slotA->body->rigidbody;
-        if (r.slotB->body)
-            pair.b.body = r.slotB->body->rigidbody;
+        const auto before = [&](const Pair& p) {
+            return std::tie(p.keyA, p.keyB) < std::tie(pair.keyA, pair.keyB);
+        };
+        while (old < previous_.size() && before(previous_[old]))
+            ++old;
+        // A pair that stays hands its handles on; one that turned trigger (or back) still
+        // needs its own for the Exit it gets.
+        Pair* last = nullptr;
+        if (old < previous_.size() && previous_[old].keyA == pair.keyA &&
+            previous_[old].keyB == pair.keyB && previous_[old].trigger == pair.trigger)
+            last = &previous_[old];
+        takeSide(pair.a, last ? &last->a : nullptr, *r.slotA);
+        takeSide(pair.b, last ? &last->b : nullptr, *r.slotB);
         pair.a.velocity = scene.velocityOf(*r.slotA);
         pair.b.velocity = scene.velocityOf(*r.slotB);
         pair.firstPoint = static_cast<std::uint32_t>(points_.size());
         // Several manifolds of one pair (speculative ones, say) merge into one event.
-        for (; i < raw_.size() && raw_[i].keyA == pair.keyA && raw_[i].keyB == pair.keyB; ++i)
+        for (; i < order_.size() && order_[i].keyA == pair.keyA && order_[i].keyB == pair.keyB; ++i)
             if (!pair.trigger)
-                addPoints(raw_[i], pair);
+                addPoints(raw_[order_[i].index], pair);
         pair.pointCount = static_cast<std::uint32_t>(points_.size()) - pair.firstPoint;
     }
     raw_.clear();
+}
+
+void ContactTracker::takeSide(Side& side, Side* last, const ColliderSlot& slot) {
+    // Serials name one collider for good, so last step's handle of this side is to the same one.
+    if (last)
+        side.collider = std::move(last->collider);
+    else
+        side.collider = slot.collider;
+    Rigidbody* body = slot.body ? slot.body->rigidbody : nullptr;
+    if (last && last->body.get() == body)
+        side.body = std::move(last->body);
+    else
+        side.body = body;
 }
 
 void ContactTracker::addPoints(const Raw& raw, Pair& pair) {
@@ -188,11 +214,11 @@ void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
     const bool bodyHears = bodyObject && (bodyObject->contactHookMask() & hook) != 0;
     if (!ownHears && !bodyHears)
         return;
-    receivers_.clear();
+    found_.clear();
     if (ownHears)
-        addReceivers(own, hook, receivers_);
+        addReceivers(own, hook, found_);
     if (bodyHears)
-        addReceivers(*bodyObject, hook, receivers_);
+        addReceivers(*bodyObject, hook, found_);
 
     if (!pair.trigger) {
         collision_.contacts.clear();
@@ -209,8 +235,16 @@ void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
         collision_.relativeVelocity = other.velocity - self.velocity;
     }
 
+    // No game code ran since the receivers were found: a lone one is called as it is.
+    if (found_.size() == 1) {
+        Component* c = found_.front();
+        if (!c->isDestroying() && c->sceneObject().activeInHierarchy())
+            call(event, pair.trigger, *c, *other.collider, other.body.get());
+        return;
+    }
     // An index loop over a list that no handler can reach; each entry is re-checked, and the
-    // sides again once a handler may have run (no game code ran since the check above).
+    // sides again once a handler may have run.
+    receivers_.assign(found_.begin(), found_.end());
     for (std::size_t k = 0; k < receivers_.size(); ++k) {
         if (k > 0 && (!live(self) || !live(other)))
             return;

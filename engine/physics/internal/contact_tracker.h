@@ -54,9 +54,14 @@ class ContactTracker {
         ColliderSlot* slotA;
         ColliderSlot* slotB;
         bool swapped;  // manifold body 0 is side B
-        int order;     // the manifold's index in Bullet's list
+    };
+    struct SortKey {
+        std::uint64_t keyA, keyB;
+        std::uint32_t index;  // into raw_
     };
 
+    /// Fills one side's handles, moved from last step's pair when there is one (`last`).
+    static void takeSide(Side& side, Side* last, const ColliderSlot& slot);
     void addPoints(const Raw& raw, Pair& pair);
     void deliver(Event event, Pair& pair, const std::vector<ContactPoint>& points);
     void deliverSide(Event event, const Pair& pair, Side& self, Side& other, bool flip,
@@ -67,10 +72,12 @@ class ContactTracker {
     static unsigned hookOf(Event event, bool trigger);
 
     std::vector<Raw> raw_;
+    std::vector<SortKey> order_;
     std::vector<Pair> current_;
     std::vector<Pair> previous_;
     std::vector<ContactPoint> points_;
     std::vector<ContactPoint> previousPoints_;
+    std::vector<Component*> found_;  // this side's receivers, before any of them runs
     std::vector<Ref<Component>> receivers_;
     Collision collision_;
 };

@@ -416,9 +416,13 @@ void PhysicsScene::writeBack() {
 
 void PhysicsScene::recordPoses(BodySlot& slot) {
     // Read each pose before taking its version: a node left dirty would not bump its version
-    // again when an ancestor moves.
+    // again when an ancestor moves, nor its children theirs when it moves. A node with neither
+    // is told of every move of its own, so its pose can wait until someone reads it (the same
+    // lazy update, the same values).
     const Node& node = slot.rigidbody->node();
-    (void)node.position();
+    const bool alone = !node.parent() && node.children().empty();
+    if (!alone)
+        (void)node.position();
     slot.poseVersion = node.poseVersion();
     // The nodes' listeners queued what the write-back moved; a sync would find nothing to do
     // for the body and its compound children unless something else changed too.
@@ -429,7 +433,8 @@ void PhysicsScene::recordPoses(BodySlot& slot) {
             continue;
         const Collider& collider = *c->collider;
         const Node& own = collider.node();
-        (void)own.lossyScale();
+        if (!alone || &own != &node)
+            (void)own.lossyScale();
         c->poseVersion = own.poseVersion();
         if (!c->dirty && c->isTriggerNow == collider.isTrigger() &&
             c->layer == collider.sceneObject().layer())

@@ -3,6 +3,7 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/node_listener.h"
 
 namespace engine {
 namespace {
@@ -239,6 +240,47 @@ TEST_F(NodeTest, PoseVersionChangesForMovedDescendants) {
     (void)b.node().position();
     a.node().setLocalPosition({1, 0, 0});
     EXPECT_NE(b.node().poseVersion(), before);
+}
+
+TEST_F(NodeTest, SetPositionAndRotationMatchesBothSettersAndTellsChildren) {
+    struct Moves : NodeListener {
+        int count = 0;
+        void poseChanged(Node&) override { ++count; }
+        void layerChanged(Node&) override {}
+    };
+    // Under a moved, turned and scaled parent the local pose comes from the parent's inverse;
+    // both setters used one after the other are the reference, to the bit.
+    const struct {
+        const char* name;
+        bool parented;
+    } cases[] = {{"root", false}, {"under a parent", true}};
+    const Vec3 position{1.5f, -2.0f, 0.25f};
+    const Quat rotation = eulerToQuat({10, 200, -35});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& parent = make("parent");
+        parent.node().setLocalPosition({0, 1, 3});
+        parent.node().setLocalEulerAngles({0, 90, 30});
+        parent.node().setLocalScale({2, 1, 0.5f});
+        SceneObject* above = c.parented ? &parent : nullptr;
+        auto& reference = make("reference", above);
+        auto& node = make("node", above);
+        auto& child = make("child", &node);
+        child.node().setLocalPosition({0, 0, 1});
+        (void)child.node().position();
+        Moves moves;
+        child.node().setListener(&moves);
+
+        reference.node().setPosition(position);
+        reference.node().setRotation(rotation);
+        node.node().setPositionAndRotation(position, rotation);
+
+        EXPECT_EQ(node.node().localPosition(), reference.node().localPosition());
+        EXPECT_EQ(node.node().localRotation(), reference.node().localRotation());
+        EXPECT_EQ(moves.count, 1);
+        expectNear(child.node().position(), node.node().transformPoint({0, 0, 1}), "child");
+        child.node().setListener(nullptr);
+    }
 }
 
 }  // namespace

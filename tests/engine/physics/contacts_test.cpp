@@ -4,6 +4,7 @@
 
 #include "physics_fixture.h"
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -236,6 +237,24 @@ TEST_F(ContactsTest, TurningAColliderIntoATriggerEndsOneKindOfContactAndBeginsTh
     step();
     EXPECT_THAT(take(), ElementsAre("crate:TriggerStay:floor"));
     EXPECT_LT(crate.node().position().y, 0.5f) << "falls into the trigger";
+}
+
+TEST_F(ContactsTest, AStayingContactNamesTheBodyTheColliderHasNow) {
+    auto& floor = staticBox("floor", {0, -0.5f, 0}, {10, 1, 10});
+    auto& crate = bodyBox("crate", {0, 0.5f, 0}, false, Vec3(1), false, true);
+    ContactLog& heard = logOn(floor);
+    step(3);
+    ASSERT_FALSE(heard.collisions.empty());
+    EXPECT_EQ(heard.collisions.back().rigidbody, crate.getComponent<Rigidbody>());
+    // The crate's collider stays where it is, touching the floor, under a new body.
+    scene.destroyImmediate(*crate.getComponent<Rigidbody>());
+    auto& body = crate.addComponent<Rigidbody>();
+    heard.collisions.clear();
+    step(2);
+    ASSERT_FALSE(heard.collisions.empty());
+    for (const Collision& c : heard.collisions)
+        EXPECT_EQ(c.rigidbody, &body);
+    EXPECT_THAT(take(), Contains("floor:CollisionStay:crate"));
 }
 
 }  // namespace
