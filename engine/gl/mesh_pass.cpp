@@ -176,10 +176,12 @@ void MeshPass::drawDepth(const std::vector<MeshDraw>& draws, std::span<const Mes
     glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     state.setNoBlend();
     state.setDepth(true, true);
-    // Planes and open meshes throw shadows from either side.
-    state.setCullBackFaces(false);
     for (const MeshBatch& batch : batches) {
         const MeshDraw& first = draws[batch.first];
+        // Planes and open meshes throw shadows from either side; a closed mesh's faces turned
+        // away from the light lie behind its lit ones and would only be drawn over. The road's
+        // bottom alone covers as much of a cascade as its top.
+        state.setCullBackFaces(first.mesh->enclosesVolume());
         const int before = stats.drawCalls;
         const std::int64_t trianglesBefore = stats.triangles;
         drawInstanced(meshes.get(first.mesh), first.subMesh, batch.count, instanceBuffer_,

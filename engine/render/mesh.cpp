@@ -73,6 +73,8 @@ void Mesh::setTriangles(std::vector<std::uint32_t> indices, int subMesh) {
     if (subMesh >= subMeshCount())
         subMeshes_.resize(static_cast<std::size_t>(subMesh) + 1);
     subMeshes_[static_cast<std::size_t>(subMesh)] = std::move(indices);
+    // New triangles may open the surface; whoever closed it says so again.
+    enclosesVolume_ = false;
     ++version_;
 }
 
@@ -118,6 +120,7 @@ void Mesh::clear() {
     colors_.clear();
     subMeshes_.assign(1, {});
     bounds_ = Bounds{};
+    enclosesVolume_ = false;
     ++version_;
 }
 

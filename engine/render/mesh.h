@@ -54,6 +54,14 @@ class Mesh {
     /// The box round every position (an empty mesh: a zero box at the origin).
     void recalculateBounds();
 
+    /// True when the surface closes round its volume (or nearly: light slipping in through a
+    /// road's open ends only goes on under the road): then every ray of light that crosses the
+    /// mesh enters through a face turned towards the light, and those faces alone throw its
+    /// whole shadow. False by default and after new triangles or clear(): a plane or an open
+    /// shell throws shadows from either side.
+    bool enclosesVolume() const { return enclosesVolume_; }
+    void setEnclosesVolume(bool encloses) { enclosesVolume_ = encloses; }
+
     /// Drops every vertex and triangle (one empty sub-mesh is left).
     void clear();
 
@@ -68,6 +76,7 @@ class Mesh {
     std::vector<Color> colors_;
     std::vector<std::vector<std::uint32_t>> subMeshes_{1};
     Bounds bounds_;
+    bool enclosesVolume_ = false;
     std::uint64_t version_ = 0;
 };
 

@@ -187,7 +187,9 @@ std::shared_ptr<Mesh> createPrimitiveMesh(PrimitiveType type) {
             });
             break;
     }
-    return b.finish(primitiveName(type));
+    std::shared_ptr<Mesh> mesh = b.finish(primitiveName(type));
+    mesh->setEnclosesVolume(type != PrimitiveType::Plane && type != PrimitiveType::Quad);
+    return mesh;
 }
 
 std::string_view primitiveName(PrimitiveType type) {

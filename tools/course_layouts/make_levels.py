@@ -355,10 +355,12 @@ def ground(course):
         (x, z), _ = course.at(d); xs.append(x); zs.append(z); d += 2
     cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
     sx, sz = (max(xs) - min(xs)) + 80, (max(zs) - min(zs)) + 80
+    # Nothing lies below the ground for it to shadow, and drawn into the shadow map it would
+    # fill every cascade's whole layer.
     return {"name": "Ground", "position": [round(cx, 2), -0.45, round(cz, 2)],
             "scale": [round(sx / 10, 2), 1, round(sz / 10, 2)],
             "components": [{"MeshFilter": {"mesh": "Primitives/Plane"}},
-                           {"MeshRenderer": {"material": "Mats/Ground"}}]}
+                           {"MeshRenderer": {"material": "Mats/Ground", "shadowCastingMode": "Off"}}]}
 
 def level(n, summary, segments, doors, dollars, thorns, obstacles, level_fields, blocks, seed,
           gantries, runners=(), blade=None, boxes=()):

@@ -89,6 +89,9 @@ void fillRoadMesh(Mesh& mesh, const VertexPath& path, const RoadMeshSettings& se
     mesh.setTriangles(std::move(top), static_cast<int>(RoadSubMesh::Top));
     mesh.setTriangles(std::move(bottom), static_cast<int>(RoadSubMesh::Bottom));
     mesh.setTriangles(std::move(sides), static_cast<int>(RoadSubMesh::Sides));
+    // The ends stay open, but light coming in through one leaves through the bottom and falls
+    // under the road, where the road itself hides it.
+    mesh.setEnclosesVolume(true);
     mesh.recalculateBounds();
 }
 

@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "tests/engine/gl/gl_scene_fixture.h"
 
 namespace engine::testing {
@@ -115,6 +118,42 @@ TEST_F(LightingTest, CasterOutOfViewStillShadowsTheViewAndTheFloorDoesNotShadowI
     Frame f = renderFrame();
     EXPECT_TRUE(looksLike(f.at(screenOf(camera, Vec3(0))), Color(0.4f, 0.4f, 0.4f, 1)));
     EXPECT_TRUE(looksLike(f.at(screenOf(camera, {1.5f, 0, 0})), Color(1)));
+}
+
+TEST_F(LightingTest, OpenShapesShadowFromEitherSideAndClosedOnesFromTheirLitFaces) {
+    // Open shapes turned away from the light must still be drawn into the shadow map; closed
+    // ones are drawn by their lit faces only, which must still cover their whole shadow.
+    const Quat upright(1, 0, 0, 0);
+    const Quat upsideDown = glm::angleAxis(glm::pi<float>(), kRight);
+    const struct {
+        std::string name;
+        PrimitiveType shape;
+        Quat rotation;
+        float z;
+    } cases[] = {
+        {"plane facing the light", PrimitiveType::Plane, upright, -4.5f},
+        {"plane facing away", PrimitiveType::Plane, upsideDown, -1.5f},
+        {"cube", PrimitiveType::Cube, upright, 1.5f},
+        {"cube turned over", PrimitiveType::Cube, upsideDown, 4.5f},
+    };
+    // Far enough apart that no caster hides the shadow of the one behind it.
+    Camera& camera = addCamera({0, 14, -10}, Vec3(0));
+    addShape(PrimitiveType::Plane, Vec3(0), colorMaterial(Color(1)), Vec3(2));
+    for (const auto& c : cases) {
+        const Vec3 size = c.shape == PrimitiveType::Plane ? Vec3(0.08f, 1, 0.08f) : Vec3(0.8f);
+        MeshRenderer& caster = addShape(c.shape, {0, 1.5f, c.z}, colorMaterial(Color(1)), size);
+        caster.node().setLocalRotation(c.rotation);
+    }
+    addLight({0, -1, 0}, true);
+    Frame f = renderFrame();
+    for (const auto& c : cases) {
+        const Rgba under = f.at(screenOf(camera, {0, 0, c.z}));
+        const Rgba beside = f.at(screenOf(camera, {1.8f, 0, c.z}));
+        EXPECT_TRUE(looksLike(under, Color(0.4f, 0.4f, 0.4f, 1)))
+            << c.name << ": " << ::testing::PrintToString(under);
+        EXPECT_TRUE(looksLike(beside, Color(1)))
+            << c.name << ": " << ::testing::PrintToString(beside);
+    }
 }
 
 TEST_F(LightingTest, ShadowsFallNearTheCameraAndFarOutAlike) {

@@ -226,6 +226,7 @@ TEST(RoadMeshTest, StraightRoadHasTheWidthThicknessAndFacesAskedFor) {
     EXPECT_EQ(mesh->triangles(0).size(), 10u * 2 * 3) << "top: two triangles per step";
     EXPECT_EQ(mesh->triangles(1).size(), 10u * 2 * 3);
     EXPECT_EQ(mesh->triangles(2).size(), 10u * 4 * 3) << "two sides";
+    EXPECT_TRUE(mesh->enclosesVolume()) << "a slab: its lit faces alone throw its shadow";
     const Bounds b = mesh->bounds();
     expectNear(b.min(), {-2, -0.5f, 0}, 1e-4f, "min");
     expectNear(b.max(), {2, 0, 10}, 1e-4f, "max");

@@ -46,6 +46,9 @@ TEST_P(PrimitiveMeshTest, HasItsUsualSizeAndFacesOutward) {
     for (const Vec3& n : mesh->normals())
         ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
 
+    // What lets the shadow pass draw only the faces turned towards the light.
+    EXPECT_EQ(mesh->enclosesVolume(), c.closed);
+
     const auto& p = mesh->positions();
     for (std::size_t t = 0; t < idx.size(); t += 3) {
         const Vec3 face = glm::cross(p[idx[t + 1]] - p[idx[t]], p[idx[t + 2]] - p[idx[t]]);
@@ -121,6 +124,26 @@ TEST(MeshTest, SubMeshesAndBadInput) {
     m.clear();
     EXPECT_EQ(m.vertexCount(), 0);
     EXPECT_EQ(m.subMeshCount(), 1);
+}
+
+TEST(MeshTest, NewTrianglesOrAClearForgetThatTheMeshWasClosed) {
+    // A closed mesh copied and cut open must throw shadows from both sides again.
+    const struct {
+        std::string name;
+        void (*change)(Mesh&);
+    } cases[] = {
+        {"new triangles",
+         [](Mesh& m) {
+             m.setTriangles({0, 1, 2});
+         }},
+        {"clear", [](Mesh& m) { m.clear(); }},
+    };
+    for (const auto& c : cases) {
+        Mesh m = *createPrimitiveMesh(PrimitiveType::Cube);
+        ASSERT_TRUE(m.enclosesVolume()) << c.name;
+        c.change(m);
+        EXPECT_FALSE(m.enclosesVolume()) << c.name;
+    }
 }
 
 TEST(MeshFilterTest, SharedMeshIsCopiedOnFirstChange) {
