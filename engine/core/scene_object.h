@@ -28,8 +28,10 @@ class SceneObject : public Object {
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
+    /// The tag every object starts with.
+    static constexpr std::string_view kDefaultTag = "Untagged";
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     /// Layer number 0..31 (see LayerTable).
     int layer() const { return layer_; }
@@ -143,7 +145,7 @@ class SceneObject : public Object {
     Scene* scene_;
     Node node_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_{kDefaultTag};
     int layer_ = 0;
     bool activeSelf_ = true;
     // activeInHierarchy is asked many times a frame; the answer holds until the scene's

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_census.h"
 
 namespace engine {
 
@@ -24,11 +25,14 @@ std::vector<Canvas*> CanvasRoster::inDrawOrder(Engine& engine) {
 
 void CanvasRoster::refresh(Engine& engine) {
     const Scene& scene = engine.scene();
-    if (scene_ == &scene && hierarchyVersion_ == scene.hierarchyVersion() &&
-        sceneLoads_ == engine.sceneLoadCount())
+    const CanvasCensus* counted = engine.findSystem<CanvasCensus>();
+    const std::uint64_t census = counted ? counted->version() : 0;
+    if (scene_ == &scene && treeOrderVersion_ == scene.treeOrderVersion() &&
+        censusVersion_ == census && sceneLoads_ == engine.sceneLoadCount())
         return;
     scene_ = &scene;
-    hierarchyVersion_ = scene.hierarchyVersion();
+    treeOrderVersion_ = scene.treeOrderVersion();
+    censusVersion_ = census;
     sceneLoads_ = engine.sceneLoadCount();
     all_.clear();
     for (Canvas* canvas : scene.findObjectsOfType<Canvas>(true))

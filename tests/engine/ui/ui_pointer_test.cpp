@@ -147,6 +147,60 @@ TEST_F(UiPointerTest, ACanvasAddedSwitchedMovedOrDestroyedCountsAtTheNextTap) {
     }
 }
 
+TEST_F(UiPointerTest, ACanvasThatWakesLateCountsAtTheNextTap) {
+    // The canvases are remembered between taps; these canvases come without moving anything in
+    // the tree, after a tap that already made the list.
+    button("base", root, {100, 100, 200, 200});
+    tap({150, 150});
+    ASSERT_EQ(clicked(), Clicks{"base"});
+
+    struct Case {
+        const char* what;
+        std::function<SceneObject&()> make;  // a canvas object, hidden or not, with a button
+        std::function<void(SceneObject&)> show;
+    };
+    const std::vector<Case> cases = {
+        {"added to a shown object",
+         [&]() -> SceneObject& {
+             SceneObject& o = e.scene().createObject("plain");
+             o.addComponent<Canvas>();
+             return o;
+         },
+         [](SceneObject&) {}},
+        {"added to a hidden object, then shown",
+         [&]() -> SceneObject& {
+             SceneObject& o = e.scene().createObject("hidden");
+             o.setActive(false);
+             o.addComponent<Canvas>();
+             return o;
+         },
+         [](SceneObject& o) { o.setActive(true); }},
+        {"under a hidden parent, then the parent shown",
+         [&]() -> SceneObject& {
+             SceneObject& parent = e.scene().createObject("parent");
+             parent.setActive(false);
+             SceneObject& o = e.scene().createObject("child", &parent.node());
+             o.addComponent<Canvas>();
+             return o;
+         },
+         [](SceneObject& o) { o.node().parent()->sceneObject().setActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SceneObject& overlay = c.make();
+        overlay.getComponent<Canvas>()->setSortingOrder(1);
+        button("over", overlay, {100, 100, 200, 200});
+        const bool shownAtOnce = overlay.activeInHierarchy();
+        tap({150, 150});
+        EXPECT_EQ(clicked(), Clicks{shownAtOnce ? "over" : "base"}) << c.what;
+        c.show(overlay);
+        tap({150, 150});
+        EXPECT_EQ(clicked(), Clicks{"over"}) << c.what << ", shown";
+        e.scene().destroy(overlay.node().root()->sceneObject());
+        tap({150, 150});
+        EXPECT_EQ(clicked(), Clicks{"base"}) << c.what << ", destroyed";
+    }
+}
+
 TEST_F(UiPointerTest, OnlyInteractableButtonsFireAndTheyStillBlock) {
     button("back", root, {100, 100, 200, 200});
     Button& front = button("front", root, {100, 100, 200, 200});
