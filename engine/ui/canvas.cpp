@@ -18,7 +18,7 @@ Canvas* Canvas::find(const SceneObject& object) {
 }
 
 void Canvas::awake() {
-    CanvasCensus::of(engine()).canvasWoke();
+    CanvasCensus::of(engine()).canvasWoke(*this);
     refresh();
 }
 

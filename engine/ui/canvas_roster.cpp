@@ -2,12 +2,35 @@
 
 #include <algorithm>
 
+#include <utility>
+
 #include "engine/core/engine.h"
+#include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_census.h"
 
 namespace engine {
+
+namespace {
+
+/// Where a canvas stands in scene-tree order, compared as a sequence: its root's place among
+/// the scene's roots, each node's place among its siblings down to the canvas's object, then
+/// the canvas's place among that object's components.
+std::vector<int> treePlace(const Canvas& canvas) {
+    std::vector<int> place;
+    for (const Node* n = &canvas.node(); n; n = n->parent())
+        place.push_back(n->siblingIndex());
+    std::reverse(place.begin(), place.end());
+    const auto& components = canvas.sceneObject().components();
+    const auto own = std::find_if(components.begin(), components.end(),
+                                  [&](const auto& c) { return c.get() == &canvas; });
+    place.push_back(static_cast<int>(own - components.begin()));
+    return place;
+}
+
+}  // namespace
 
 std::vector<Canvas*> CanvasRoster::inDrawOrder(Engine& engine) {
     refresh(engine);
@@ -34,8 +57,17 @@ void CanvasRoster::refresh(Engine& engine) {
     treeOrderVersion_ = scene.treeOrderVersion();
     censusVersion_ = census;
     sceneLoads_ = engine.sceneLoadCount();
+    // What a search of the whole scene (inactive objects included) would give, from the few
+    // canvases known instead of every object.
+    std::vector<std::pair<std::vector<int>, Canvas*>> placed;
+    if (counted)
+        for (Canvas* canvas : counted->canvases())
+            if (!canvas->isDestroying())
+                placed.emplace_back(treePlace(*canvas), canvas);
+    std::sort(placed.begin(), placed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     all_.clear();
-    for (Canvas* canvas : scene.findObjectsOfType<Canvas>(true))
+    for (const auto& [place, canvas] : placed)
         all_.emplace_back(canvas);
 }
 

@@ -10,8 +10,8 @@ namespace engine {
 class Canvas;
 class Engine;
 
-/// The canvases a finger can land on, in draw order, without searching the whole scene on
-/// every finger event: the search is redone only when a canvas wakes (see CanvasCensus), the
+/// The canvases a finger can land on, in draw order, without searching the whole scene: the
+/// canvases come from the CanvasCensus, put in tree order again only when a canvas wakes, the
 /// scene's tree order changes or a new scene loads. A canvas that goes keeps its place until
 /// then: its handle empties, or it reads as destroying. Activation and enabling are checked on
 /// every call, since switching an object on or off moves neither version.

@@ -201,6 +201,34 @@ TEST_F(UiPointerTest, ACanvasThatWakesLateCountsAtTheNextTap) {
     }
 }
 
+TEST_F(UiPointerTest, CanvasesOfOneSortingOrderGoByTreeOrderNotByWhenTheyWoke) {
+    button("base", root, {100, 100, 200, 200});
+    SceneObject& later = canvas("later root");
+    button("later root", later, {100, 100, 200, 200});
+    // Woken last, but inside the first root, so drawn before the later root.
+    SceneObject& holder = e.scene().createObject("holder", &root.node());
+    SceneObject& nested = e.scene().createObject("nested", &holder.node());
+    nested.addComponent<Canvas>();
+    button("nested", nested, {100, 100, 200, 200});
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"later root"});
+
+    later.node().setSiblingIndex(0);
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"nested"}) << "the later root moved first";
+
+    holder.node().setSiblingIndex(0);  // a move inside its own root changes nothing here
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"nested"});
+    nested.node().setParent(&later.node());
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"base"}) << "under the first root now, before the base's root";
+    nested.node().setParent(nullptr);
+    later.node().setSiblingIndex(99);
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"later root"}) << "both roots now, the later one last";
+}
+
 TEST_F(UiPointerTest, OnlyInteractableButtonsFireAndTheyStillBlock) {
     button("back", root, {100, 100, 200, 200});
     Button& front = button("front", root, {100, 100, 200, 200});
