@@ -1,7 +1,6 @@
 #include "engine/ui/canvas_roster.h"
 
 #include <algorithm>
-
 #include <utility>
 
 #include "engine/core/engine.h"
@@ -28,6 +27,17 @@ std::vector<int> treePlace(const Canvas& canvas) {
                                   [&](const auto& c) { return c.get() == &canvas; });
     place.push_back(static_cast<int>(own - components.begin()));
     return place;
+}
+
+/// A scene search passes over a dying object's whole sub-tree, including a child moved in
+/// after the object was marked.
+bool goingAway(const Canvas& canvas) {
+    if (canvas.isDestroying())
+        return true;
+    for (const Node* n = canvas.node().parent(); n; n = n->parent())
+        if (n->sceneObject().isDestroying())
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -62,7 +72,7 @@ void CanvasRoster::refresh(Engine& engine) {
     std::vector<std::pair<std::vector<int>, Canvas*>> placed;
     if (counted)
         for (Canvas* canvas : counted->canvases())
-            if (!canvas->isDestroying())
+            if (!goingAway(*canvas))
                 placed.emplace_back(treePlace(*canvas), canvas);
     std::sort(placed.begin(), placed.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });

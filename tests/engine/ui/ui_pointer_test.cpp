@@ -229,6 +229,21 @@ TEST_F(UiPointerTest, CanvasesOfOneSortingOrderGoByTreeOrderNotByWhenTheyWoke) {
     EXPECT_EQ(clicked(), Clicks{"later root"}) << "both roots now, the later one last";
 }
 
+TEST_F(UiPointerTest, ACanvasMovedUnderADyingParentIsGoneAtOnce) {
+    button("base", root, {100, 100, 200, 200});
+    SceneObject& overlay = canvas("overlay");
+    button("over", overlay, {100, 100, 200, 200});
+    tap({150, 150});
+    ASSERT_EQ(clicked(), Clicks{"over"});
+    // The parent is marked before the move, so the move itself marks nothing; the canvas goes
+    // with the parent at the end of the frame the finger comes down in.
+    SceneObject& dying = e.scene().createObject("dying");
+    e.scene().destroy(dying);
+    overlay.node().setParent(&dying.node());
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"base"});
+}
+
 TEST_F(UiPointerTest, OnlyInteractableButtonsFireAndTheyStillBlock) {
     button("back", root, {100, 100, 200, 200});
     Button& front = button("front", root, {100, 100, 200, 200});
