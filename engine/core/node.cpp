@@ -70,6 +70,7 @@ void Node::setSiblingIndex(int index) {
     list.insert(list.begin() + index, this);
     // Searches in scene-tree order can answer differently now.
     ++owner_->scene().hierarchyVersion_;
+    ++owner_->scene().treeOrderVersion_;
 }
 
 bool Node::isChildOf(const Node& ancestor) const {
@@ -135,6 +136,7 @@ void Node::setParent(Node* newParent, bool keepWorldPose) {
     detachFromParent();
     parent_ = newParent;
     ++owner_->scene().hierarchyVersion_;
+    ++owner_->scene().treeOrderVersion_;
     ++owner_->scene().activationVersion_;
     if (newParent) {
         newParent->children_.push_back(this);

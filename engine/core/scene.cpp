@@ -350,7 +350,7 @@ void Scene::runStarts() {
             if (!c)
                 continue;
             c->startQueued_ = false;
-            if (c->started_ || !c->live_ || c->isDestroying())
+            if (c->started_ || !c->live_ || c->destroying_ || c->owner_->destroying_)
                 continue;
             c->started_ = true;
             c->start();
@@ -366,7 +366,9 @@ void Scene::runHook(FrameHook hook) {
     // is skipped. Entries torn down during the pass read as nullptr.
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (!c || !c->started_ || !c->live_ || c->isDestroying())
+        // isDestroying() spelled out: this runs per component per hook, and that call is out
+        // of line.
+        if (!c || !c->started_ || !c->live_ || c->destroying_ || c->owner_->destroying_)
             continue;
         switch (hook) {
             case FrameHook::FixedUpdate:
@@ -387,6 +389,33 @@ void Scene::runHook(FrameHook hook) {
 // Lookups --------------------------------------------------------------------------------------
 
 SceneObject* Scene::findWithTag(std::string_view tag) const {
+    // Every new object carries the default tag, so that answer could change with any creation.
+    if (tag == SceneObject::kDefaultTag)
+        return searchWithTag(tag);
+    auto entry = std::find_if(tagSearches_.begin(), tagSearches_.end(),
+                              [&](const TagSearch& s) { return s.tag == tag; });
+    if (entry != tagSearches_.end() && entry->activationVersion == activationVersion_ &&
+        entry->treeOrderVersion == treeOrderVersion_ && entry->tagVersion == tagVersion_) {
+        // Nothing became a match, nothing moved ahead of the one found and it is still active
+        // with its tag; only its destruction (which moves no version) leaves to check.
+        if (!entry->matched)
+            return nullptr;
+        if (SceneObject* found = entry->found.get(); found && !found->destroying_)
+            return found;
+    }
+    SceneObject* found = searchWithTag(tag);
+    if (entry == tagSearches_.end())
+        entry = tagSearches_.insert(tagSearches_.end(),
+                                    TagSearch{std::string(tag), {}, false, 0, 0, 0});
+    entry->found = Ref<SceneObject>(found);
+    entry->matched = found != nullptr;
+    entry->activationVersion = activationVersion_;
+    entry->treeOrderVersion = treeOrderVersion_;
+    entry->tagVersion = tagVersion_;
+    return found;
+}
+
+SceneObject* Scene::searchWithTag(std::string_view tag) const {
     SceneObject* found = nullptr;
     for (Node* root : roots_) {
         root->sceneObject().visit(false, [&](const SceneObject& o) {

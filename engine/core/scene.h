@@ -50,9 +50,14 @@ class Scene {
     /// destruction: everything a search for a component up the hierarchy depends on, so such a
     /// search can be cached against it.
     std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    /// Goes up only when a node changes parent or place among its siblings: the changes that
+    /// reorder objects already in the scene (a new object joins after its future siblings).
+    std::uint64_t treeOrderVersion() const { return treeOrderVersion_; }
     std::size_t objectCount() const { return objects_.size(); }
 
-    /// First active object with the tag in scene-tree order, or nullptr.
+    /// First active object with the tag in scene-tree order, or nullptr. Asked every frame by
+    /// cameras and HUDs, so the answer is remembered per tag until something that could change
+    /// it happens: a tag, activation or tree order changes, or the found object is destroyed.
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findObjectsWithTag(std::string_view tag) const;
     /// A root object's name, or a path "root/child/...", or nullptr; active objects only.
@@ -123,6 +128,16 @@ class Scene {
     void compactHookLists();
     void addRoot(Node& node);
     void removeRoot(Node& node);
+    SceneObject* searchWithTag(std::string_view tag) const;
+
+    struct TagSearch {
+        std::string tag;
+        Ref<SceneObject> found;
+        bool matched;  // tells "nothing matched" from "the match was destroyed"
+        std::uint64_t activationVersion;
+        std::uint64_t treeOrderVersion;
+        std::uint64_t tagVersion;
+    };
 
     Engine* engine_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
@@ -136,6 +151,10 @@ class Scene {
     int constructionDepth_ = 0;
     int passDepth_ = 0;
     std::uint64_t hierarchyVersion_ = 0;
+    std::uint64_t treeOrderVersion_ = 0;
+    // Moves whenever an object's tag changes.
+    std::uint64_t tagVersion_ = 0;
+    mutable std::vector<TagSearch> tagSearches_;
     // Moves on every setActive and change of parent; starts above an object's "never asked".
     std::uint64_t activationVersion_ = 1;
 };

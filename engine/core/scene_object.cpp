@@ -13,6 +13,14 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::setTag(std::string tag) {
+    // Templates set every object's tag, most often to the one it has.
+    if (tag == tag_)
+        return;
+    tag_ = std::move(tag);
+    ++scene_->tagVersion_;
+}
+
 void SceneObject::setLayer(int layer) {
     if (layer >= 0 && layer < LayerTable::kLayerCount) {
         if (layer == layer_)

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -28,8 +30,10 @@ class SceneObject : public Object {
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
+    /// The tag every object starts with.
+    static constexpr std::string_view kDefaultTag = "Untagged";
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     /// Layer number 0..31 (see LayerTable).
     int layer() const { return layer_; }
@@ -69,7 +73,7 @@ class SceneObject : public Object {
     T* getComponent() const {
         for (const auto& c : components_)
             if (!c->destroying_)
-                if (T* t = dynamic_cast<T*>(c.get()))
+                if (T* t = componentAs<T>(c.get()))
                     return t;
         return nullptr;
     }
@@ -78,9 +82,19 @@ class SceneObject : public Object {
         std::vector<T*> out;
         for (const auto& c : components_)
             if (!c->destroying_)
-                if (T* t = dynamic_cast<T*>(c.get()))
+                if (T* t = componentAs<T>(c.get()))
                     out.push_back(t);
         return out;
+    }
+    /// Whether `pred(T&)` holds for one of the components getComponents<T> would list, asked
+    /// in that order up to the first yes; for the hot paths that only look, without the list.
+    template <class T, class Pred>
+    bool anyComponent(Pred&& pred) const {
+        for (const auto& c : components_)
+            if (!c->destroying_)
+                if (T* t = componentAs<T>(c.get()); t && pred(*t))
+                    return true;
+        return false;
     }
     /// This object, then its descendants depth first in child order; inactive objects are
     /// skipped (with their sub-trees) unless `includeInactive`.
@@ -125,6 +139,17 @@ class SceneObject : public Object {
     friend class Node;
     friend class Component;
 
+    /// `c` as a T, or nullptr. Most lookups name the component's own class: the same
+    /// type_info object settles those without the cast's walk up the class tree, which
+    /// compares type names as strings.
+    template <class T>
+    static T* componentAs(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            if (&typeid(*c) == &typeid(T))
+                return static_cast<T*>(c);
+        return dynamic_cast<T*>(c);
+    }
+
     /// Pre-order walk of this sub-tree; `fn` returns false to stop.
     template <class Fn>
     bool visit(bool includeInactive, Fn&& fn) const {
@@ -143,7 +168,7 @@ class SceneObject : public Object {
     Scene* scene_;
     Node node_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_{kDefaultTag};
     int layer_ = 0;
     bool activeSelf_ = true;
     // activeInHierarchy is asked many times a frame; the answer holds until the scene's

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/canvas_census.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -14,6 +15,11 @@ Canvas* Canvas::find(const SceneObject& object) {
         if (Canvas* c = n->sceneObject().getComponent<Canvas>())
             return c;
     return nullptr;
+}
+
+void Canvas::awake() {
+    CanvasCensus::of(engine()).canvasWoke(*this);
+    refresh();
 }
 
 void Canvas::setReferenceResolution(std::optional<Vec2> resolution) {

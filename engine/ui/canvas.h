@@ -39,7 +39,7 @@ class Canvas : public Component {
     /// Lays the canvas over the engine's current screen now.
     void refresh();
 
-    void awake() override { refresh(); }
+    void awake() override;
     void lateUpdate() override;
 
   private:

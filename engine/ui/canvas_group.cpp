@@ -14,12 +14,13 @@ template <class Fn>
 void forGroups(const SceneObject& object, Fn&& each) {
     for (const Node* n = &object.node(); n; n = n->parent()) {
         bool stop = false;
-        for (CanvasGroup* g : n->sceneObject().getComponents<CanvasGroup>()) {
-            if (!g->enabled())
-                continue;
-            each(*g);
-            stop = stop || g->ignoreParentGroups();
-        }
+        n->sceneObject().anyComponent<CanvasGroup>([&](const CanvasGroup& g) {
+            if (g.enabled()) {
+                each(g);
+                stop = stop || g.ignoreParentGroups();
+            }
+            return false;  // every group on the node counts
+        });
         if (stop)
             return;
     }

@@ -19,13 +19,9 @@ namespace engine {
 namespace {
 
 bool takesFingers(const SceneObject& object) {
-    for (const Graphic* g : object.getComponents<Graphic>())
-        if (g->enabled() && g->raycastTarget())
-            return true;
-    for (const Button* b : object.getComponents<Button>())
-        if (b->enabled())
-            return true;
-    return false;
+    return object.anyComponent<Graphic>([](const Graphic& g) {
+        return g.enabled() && g.raycastTarget();
+    }) || object.anyComponent<Button>([](const Button& b) { return b.enabled(); });
 }
 
 }  // namespace

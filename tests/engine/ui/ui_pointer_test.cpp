@@ -147,6 +147,103 @@ TEST_F(UiPointerTest, ACanvasAddedSwitchedMovedOrDestroyedCountsAtTheNextTap) {
     }
 }
 
+TEST_F(UiPointerTest, ACanvasThatWakesLateCountsAtTheNextTap) {
+    // The canvases are remembered between taps; these canvases come without moving anything in
+    // the tree, after a tap that already made the list.
+    button("base", root, {100, 100, 200, 200});
+    tap({150, 150});
+    ASSERT_EQ(clicked(), Clicks{"base"});
+
+    struct Case {
+        const char* what;
+        std::function<SceneObject&()> make;  // a canvas object, hidden or not, with a button
+        std::function<void(SceneObject&)> show;
+    };
+    const std::vector<Case> cases = {
+        {"added to a shown object",
+         [&]() -> SceneObject& {
+             SceneObject& o = e.scene().createObject("plain");
+             o.addComponent<Canvas>();
+             return o;
+         },
+         [](SceneObject&) {}},
+        {"added to a hidden object, then shown",
+         [&]() -> SceneObject& {
+             SceneObject& o = e.scene().createObject("hidden");
+             o.setActive(false);
+             o.addComponent<Canvas>();
+             return o;
+         },
+         [](SceneObject& o) { o.setActive(true); }},
+        {"under a hidden parent, then the parent shown",
+         [&]() -> SceneObject& {
+             SceneObject& parent = e.scene().createObject("parent");
+             parent.setActive(false);
+             SceneObject& o = e.scene().createObject("child", &parent.node());
+             o.addComponent<Canvas>();
+             return o;
+         },
+         [](SceneObject& o) { o.node().parent()->sceneObject().setActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SceneObject& overlay = c.make();
+        overlay.getComponent<Canvas>()->setSortingOrder(1);
+        button("over", overlay, {100, 100, 200, 200});
+        const bool shownAtOnce = overlay.activeInHierarchy();
+        tap({150, 150});
+        EXPECT_EQ(clicked(), Clicks{shownAtOnce ? "over" : "base"}) << c.what;
+        c.show(overlay);
+        tap({150, 150});
+        EXPECT_EQ(clicked(), Clicks{"over"}) << c.what << ", shown";
+        e.scene().destroy(overlay.node().root()->sceneObject());
+        tap({150, 150});
+        EXPECT_EQ(clicked(), Clicks{"base"}) << c.what << ", destroyed";
+    }
+}
+
+TEST_F(UiPointerTest, CanvasesOfOneSortingOrderGoByTreeOrderNotByWhenTheyWoke) {
+    button("base", root, {100, 100, 200, 200});
+    SceneObject& later = canvas("later root");
+    button("later root", later, {100, 100, 200, 200});
+    // Woken last, but inside the first root, so drawn before the later root.
+    SceneObject& holder = e.scene().createObject("holder", &root.node());
+    SceneObject& nested = e.scene().createObject("nested", &holder.node());
+    nested.addComponent<Canvas>();
+    button("nested", nested, {100, 100, 200, 200});
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"later root"});
+
+    later.node().setSiblingIndex(0);
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"nested"}) << "the later root moved first";
+
+    holder.node().setSiblingIndex(0);  // a move inside its own root changes nothing here
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"nested"});
+    nested.node().setParent(&later.node());
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"base"}) << "under the first root now, before the base's root";
+    nested.node().setParent(nullptr);
+    later.node().setSiblingIndex(99);
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"later root"}) << "both roots now, the later one last";
+}
+
+TEST_F(UiPointerTest, ACanvasMovedUnderADyingParentIsGoneAtOnce) {
+    button("base", root, {100, 100, 200, 200});
+    SceneObject& overlay = canvas("overlay");
+    button("over", overlay, {100, 100, 200, 200});
+    tap({150, 150});
+    ASSERT_EQ(clicked(), Clicks{"over"});
+    // The parent is marked before the move, so the move itself marks nothing; the canvas goes
+    // with the parent at the end of the frame the finger comes down in.
+    SceneObject& dying = e.scene().createObject("dying");
+    e.scene().destroy(dying);
+    overlay.node().setParent(&dying.node());
+    tap({150, 150});
+    EXPECT_EQ(clicked(), Clicks{"base"});
+}
+
 TEST_F(UiPointerTest, OnlyInteractableButtonsFireAndTheyStillBlock) {
     button("back", root, {100, 100, 200, 200});
     Button& front = button("front", root, {100, 100, 200, 200});
