@@ -59,8 +59,10 @@ class AudioTest : public ::testing::Test {
     testing_files::TempDir dir;
     fs::path folder;
     std::ostringstream said;
-    engine::Engine engine;
+    // Before the engine: its outputs write here until the engine and its audio are gone.
     engine::Mixer* pulled = nullptr;
+    engine::Mixer* secondPulled = nullptr;
+    engine::Engine engine;
     engine::Audio* audio = nullptr;
     const float music = 0.5f * engine::Audio::kMusicVolume;
 };
@@ -125,11 +127,10 @@ TEST_F(AudioTest, PauseHoldsSoundsAndMusicUntilResumed) {
 TEST_F(AudioTest, ANewOutputKeepsTheMusicAndThePause) {
     audio->playMusic("tune");
     audio->setPaused(true);
-    engine::Mixer* second = nullptr;
-    audio->setOutput(std::make_unique<HandOutput>(&second));
+    audio->setOutput(std::make_unique<HandOutput>(&secondPulled));
     EXPECT_EQ(pulled, nullptr) << "the old output was let go";
-    ASSERT_NE(second, nullptr);
-    pulled = second;
+    ASSERT_NE(secondPulled, nullptr);
+    pulled = secondPulled;
     EXPECT_EQ(nextLeft(), 0);
     audio->setPaused(false);
     EXPECT_EQ(nextLeft(), level(music));
