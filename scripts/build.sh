@@ -31,8 +31,12 @@ fi
 if [[ -n "${CI:-}" ]]; then
     # Line tables are all CI needs of debug info (the sanitizers' stack traces name file and
     # line); full -g makes every object three times larger and the build a quarter slower.
-    options+=(-DHR_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+    # The sanitizer build is compiled at -O1: under the sanitizers that compiles a quarter to a
+    # third faster, which on two cores is worth more than the tests' few extra seconds.
+    level=-O2
+    ((sanitize)) && level=-O1
+    options+=(-DHR_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$level -g1 -DNDEBUG"
+        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$level -g1 -DNDEBUG")
 else
     options+=(-DHR_WERROR=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG"
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG")
