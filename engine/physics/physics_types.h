@@ -71,11 +71,13 @@ constexpr bool hasFlag(CollisionFlags set, CollisionFlags f) {
 }
 
 /// What the world's cache of mesh shapes has done since it was made: shapes built from a mesh,
-/// shapes handed out again instead, and shapes it holds now.
+/// shapes handed out again instead, and shapes it holds now; and of the triangle meshes built,
+/// those whose edge map was read from a file computed ahead.
 struct ShapeCacheStats {
     std::size_t built = 0;
     std::size_t reused = 0;
     std::size_t held = 0;
+    std::size_t edgeMapsRead = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -123,6 +124,10 @@ Vec3 PhysicsWorld::gravity() const {
 
 ShapeCacheStats PhysicsWorld::shapeCacheStats() const {
     return scene_->shapeCacheStats();
+}
+
+void PhysicsWorld::setBakedShapeFiles(BakedShapeFiles files) {
+    scene_->setBakedShapeFiles(std::move(files));
 }
 
 void PhysicsWorld::setGravity(const Vec3& gravity) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/physics/baked_shape_files.h"
 #include "engine/physics/physics_stats.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/query_results.h"
@@ -56,6 +57,8 @@ class PhysicsWorld : public EngineSystem {
 
     /// The cache of shapes built from meshes, which colliders share and scene loads keep.
     ShapeCacheStats shapeCacheStats() const;
+    /// Where triangle meshes' edge maps computed ahead are found; none by default.
+    void setBakedShapeFiles(BakedShapeFiles files);
     /// Whether queries with QueryTriggers::UseGlobal report triggers. Default true.
     bool queriesHitTriggers() const { return queriesHitTriggers_; }
     void setQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }

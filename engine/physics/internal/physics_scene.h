@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -16,6 +17,7 @@
 
 #include "engine/core/layer_table.h"
 #include "engine/core/math.h"
+#include "engine/physics/baked_shape_files.h"
 #include "engine/physics/internal/bullet_timer.h"
 #include "engine/physics/internal/contact_tracker.h"
 #include "engine/physics/internal/kinematic_world.h"
@@ -100,6 +102,7 @@ class PhysicsScene {
     void setGravity(const Vec3& gravity);
 
     ShapeCacheStats shapeCacheStats() const { return shapes_.stats(); }
+    void setBakedShapeFiles(BakedShapeFiles files) { shapes_.setBakedFiles(std::move(files)); }
 
   private:
     void checkLayerMatrix();

@@ -1,12 +1,16 @@
 #include "engine/physics/internal/shape_cache.h"
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 
 #include "engine/physics/internal/bullet_math.h"
+#include "engine/physics/internal/edge_map_file.h"
+#include "engine/physics/internal/triangle_key.h"
 
 namespace engine {
 
@@ -18,27 +22,6 @@ constexpr std::size_t kMaxHulls = 64;
 constexpr std::size_t kMaxTriangleMeshes = 8;
 /// And at most this many triangles among them, so a huge one-off mesh is not kept for long.
 constexpr std::size_t kMaxKeptTriangles = 400000;
-
-/// FNV-1a over 64-bit words: the arrays are long, and the comparison that follows a match is
-/// exact, so speed matters more than spread.
-std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t h) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        h = (h ^ word) * 0x100000001b3ull;
-    }
-    for (; i < size; ++i)
-        h = (h ^ bytes[i]) * 0x100000001b3ull;
-    return h;
-}
-
-std::uint64_t hashArrays(const TriangleArrays& a) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    h = hashBytes(a.vertices.data(), a.vertices.size() * sizeof(btScalar), h);
-    return hashBytes(a.indices.data(), a.indices.size() * sizeof(int), h);
-}
 
 }  // namespace
 
@@ -89,7 +72,7 @@ BuiltShape ShapeCache::triangles(const ColliderShape& desc, const Vec3& scale) {
     TriangleArrays arrays = triangleArrays(*desc.mesh, scale);
     if (arrays.indices.empty())
         return {};
-    const std::uint64_t hash = hashArrays(arrays);
+    const std::uint64_t hash = hashTriangles(arrays);
     BuiltShape out;
     for (TriangleEntry& e : triangles_) {
         if (e.hash == hash && e.shape.triangles->arrays() == arrays) {
@@ -100,12 +83,32 @@ BuiltShape ShapeCache::triangles(const ColliderShape& desc, const Vec3& scale) {
         }
     }
     if (!out.shape) {
-        out = triangleShape(std::move(arrays));
+        out = freshTriangles(std::move(arrays));
         ++built_;
         triangles_.push_back({hash, out, ++clock_});
         trimTriangles();
     }
     out.offset.setOrigin(toBt(desc.center * scale));
+    return out;
+}
+
+BuiltShape ShapeCache::freshTriangles(TriangleArrays arrays) {
+    if (!baked_.read && !baked_.write)
+        return triangleShape(std::move(arrays));
+    const TriangleKey key = triangleKey(arrays);
+    const std::string name = edgeMapFileName(key) + std::string(kEdgeMapExtension);
+    std::unique_ptr<btTriangleInfoMap> edges;
+    if (baked_.read && !baked_.write) {
+        if (const std::optional<std::string> bytes = baked_.read(name))
+            edges = decodeEdgeMap(*bytes, key);
+    }
+    if (edges)
+        ++edgeMapsRead_;
+    BuiltShape out = triangleShape(std::move(arrays), std::move(edges));
+    if (baked_.write) {
+        const auto& mesh = static_cast<const btBvhTriangleMeshShape&>(*out.shape);
+        baked_.write(name, encodeEdgeMap(key, *mesh.getTriangleInfoMap()));
+    }
     return out;
 }
 
@@ -127,7 +130,7 @@ void ShapeCache::trimTriangles() {
 }
 
 ShapeCacheStats ShapeCache::stats() const {
-    return {built_, reused_, hulls_.size() + triangles_.size()};
+    return {built_, reused_, hulls_.size() + triangles_.size(), edgeMapsRead_};
 }
 
 }  // namespace engine

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/physics/baked_shape_files.h"
 #include "engine/physics/collider_shape.h"
 #include "engine/physics/internal/shape_factory.h"
 #include "engine/physics/physics_types.h"
@@ -29,6 +31,8 @@ class ShapeCache {
     BuiltShape build(const ColliderShape& desc, const Vec3& scale);
 
     ShapeCacheStats stats() const;
+    /// Where edge maps computed ahead are read from (or, for the tool that makes them, sent).
+    void setBakedFiles(BakedShapeFiles files) { baked_ = std::move(files); }
 
   private:
     struct HullEntry {
@@ -48,6 +52,7 @@ class ShapeCache {
 
     BuiltShape hull(const ColliderShape& desc, const Vec3& scale);
     BuiltShape triangles(const ColliderShape& desc, const Vec3& scale);
+    BuiltShape freshTriangles(TriangleArrays arrays);
     void trimTriangles();
 
     std::vector<HullEntry> hulls_;
@@ -55,6 +60,8 @@ class ShapeCache {
     std::uint64_t clock_ = 0;
     std::size_t built_ = 0;
     std::size_t reused_ = 0;
+    std::size_t edgeMapsRead_ = 0;
+    BakedShapeFiles baked_;
 };
 
 }  // namespace engine

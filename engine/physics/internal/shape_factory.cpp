@@ -205,12 +205,18 @@ TriangleArrays triangleArrays(const Mesh& mesh, const Vec3& scale) {
     return out;
 }
 
-BuiltShape triangleShape(TriangleArrays arrays) {
+BuiltShape triangleShape(TriangleArrays arrays, std::unique_ptr<btTriangleInfoMap> baked) {
     BuiltShape out;
     out.triangles = std::make_shared<TriangleData>(std::move(arrays));
     premadeBox(*out.triangles);
     auto* mesh = new btBvhTriangleMeshShape(out.triangles.get(), true);
-    std::shared_ptr<btTriangleInfoMap> edges = mapTriangleEdges(*mesh);
+    std::shared_ptr<btTriangleInfoMap> edges;
+    if (baked) {
+        edges = std::move(baked);
+        mesh->setTriangleInfoMap(edges.get());
+    } else {
+        edges = mapTriangleEdges(*mesh);
+    }
     // The shape reads the triangles and its edge map until it goes, wherever the last copy of
     // it is dropped.
     out.shape = std::shared_ptr<btCollisionShape>(

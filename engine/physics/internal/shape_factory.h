@@ -7,6 +7,7 @@
 
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <LinearMath/btTransform.h>
 
 #include "engine/core/math.h"
@@ -46,8 +47,9 @@ struct BuiltShape {
 
 /// `mesh`'s triangles (every sub-mesh) under `scale`; empty arrays when it has none.
 TriangleArrays triangleArrays(const Mesh& mesh, const Vec3& scale);
-/// A BVH triangle-mesh shape over `arrays`, with no offset.
-BuiltShape triangleShape(TriangleArrays arrays);
+/// A BVH triangle-mesh shape over `arrays`, with no offset, and its edge map: `baked` when one
+/// was computed ahead for these arrays, else computed now.
+BuiltShape triangleShape(TriangleArrays arrays, std::unique_ptr<btTriangleInfoMap> baked = nullptr);
 
 /// Builds `desc` scaled by `scale` (the node's lossy scale).
 BuiltShape buildShape(const ColliderShape& desc, const Vec3& scale);
