@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/kits/haptics/haptics.h"
 #include "engine/kits/register_kits.h"
+#include "engine/physics/baked_shape_files.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register_physics.h"
 #include "engine/tween/tween_manager.h"
@@ -27,7 +28,8 @@ void installGame(engine::Engine& engine, engine::ComponentRegistry& registry,
     engine::addKitLoaders(library);
     engine::openContent(engine, library, registry);
     // Services that components reach on their first use are made up front, outside any hook.
-    engine::PhysicsWorld::of(engine);
+    // The roads' edge maps are read from the bakes in content/Physics/, not computed.
+    engine::PhysicsWorld::of(engine).setBakedShapeFiles(engine::bakedShapeFilesIn(library.root()));
     engine::TweenManager::of(engine);
     engine::Haptics::of(engine);
     if (!engine::ContentService::find(engine))
