@@ -35,6 +35,7 @@ targets=(
     input_file:4096
     command_line:512
     wav_file:8192
+    edge_map:1024
 )
 
 work_dir="$build_dir/corpus-work"

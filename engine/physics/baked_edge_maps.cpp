@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 
@@ -85,6 +87,16 @@ std::optional<BakedEdgeFile> bakeEdgeMap(const Mesh& mesh, const Vec3& scale) {
         return std::nullopt;
     return BakedEdgeFile{edgeMapFileName(computed->key) + std::string(kEdgeMapExtension),
                          encodeEdgeMap(computed->key, computed->map())};
+}
+
+std::string resealEdgeMapFile(std::string bytes) {
+    if (bytes.size() < 8)
+        return bytes;
+    const std::size_t body = bytes.size() - 8;
+    const std::uint64_t seal = checksumBytes(bytes.data(), body);
+    for (std::size_t i = 0; i < 8; ++i)
+        bytes[body + i] = static_cast<char>((seal >> (8 * i)) & 0xff);
+    return bytes;
 }
 
 std::optional<EdgeMapContents> readEdgeMap(std::string_view bytes, const Mesh& mesh,

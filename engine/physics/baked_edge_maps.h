@@ -46,5 +46,9 @@ std::optional<BakedEdgeFile> bakeEdgeMap(const Mesh& mesh, const Vec3& scale);
 /// nothing when it would refuse the file and compute the map instead.
 std::optional<EdgeMapContents> readEdgeMap(std::string_view bytes, const Mesh& mesh,
                                            const Vec3& scale);
+/// `bytes` with their last eight, the checksum that seals a baked file, made to fit the rest:
+/// for the tests and the fuzz target, whose doctored files would otherwise all be refused at the
+/// seal before the rest of the reading is tried. Shorter than a seal: returned as they are.
+std::string resealEdgeMapFile(std::string bytes);
 
 }  // namespace engine

@@ -151,6 +151,71 @@ TEST(BakedEdgeMapsTest, AFileThatDoesNotFitIsRefused) {
     }
 }
 
+std::uint32_t u32At(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return v;
+}
+
+void setU32(std::string& bytes, std::size_t at, std::uint32_t v) {
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// Files with a good seal but contents no bake writes, as a hostile file would be: each is refused
+// by the reading behind the seal, without reading or allocating past what the file holds.
+TEST(BakedEdgeMapsTest, ASealedFileWithImpossibleContentsIsRefused) {
+    const auto road = hillyRoad();
+    const std::string good = bakeEdgeMap(*road, Vec3(1))->bytes;
+    // Where the fields are: the entry count, then the runs, the value table and the indices.
+    constexpr std::size_t kCount = 64;
+    constexpr std::size_t kRuns = 68;
+    const std::uint32_t triangles = u32At(good, 36) / 3;
+    const std::uint32_t count = u32At(good, kCount);
+    ASSERT_EQ(u32At(good, kRuns), 1u) << "the fixture's map is one run of triangles";
+    const std::size_t firstRun = kRuns + 4;
+    const std::size_t valueCountAt = firstRun + 8;
+    const std::uint32_t values = u32At(good, valueCountAt);
+    ASSERT_LT(values, 255u);
+    const std::size_t firstValue = valueCountAt + 4;
+    ASSERT_TRUE(readEdgeMap(resealEdgeMapFile(good), *road, Vec3(1)))
+        << "resealing alone is no harm";
+
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> doctor;
+    } cases[] = {
+        {"more entries than triangles", [&](std::string& b) { setU32(b, kCount, triangles + 1); }},
+        {"a count the file cannot hold", [&](std::string& b) { setU32(b, kCount, 0xffffffffu); }},
+        {"more runs than entries", [&](std::string& b) { setU32(b, kRuns, count + 1); }},
+        {"a run past the last triangle",
+         [&](std::string& b) { setU32(b, firstRun, triangles - 1); }},
+        {"an empty run", [&](std::string& b) { setU32(b, firstRun + 4, 0); }},
+        {"runs short of the entries", [&](std::string& b) { setU32(b, firstRun + 4, count - 1); }},
+        {"a triangle twice",
+         [&](std::string& b) {
+             // A second run over the first run's first triangle, the first one shorter by one.
+             setU32(b, kRuns, 2);
+             setU32(b, firstRun + 4, count - 1);
+             b.insert(valueCountAt, 8, '\0');
+             setU32(b, valueCountAt, u32At(good, firstRun));
+             setU32(b, valueCountAt + 4, 1);
+         }},
+        {"more values than entries", [&](std::string& b) { setU32(b, valueCountAt, count + 1); }},
+        {"an unknown flag", [&](std::string& b) { setU32(b, firstValue, 64); }},
+        {"an index past the table", [&](std::string& b) { b[b.size() - 9] = '\xff'; }},
+        {"an index missing", [&](std::string& b) { b.erase(b.size() - 9, 1); }},
+        {"an index more", [&](std::string& b) { b.insert(b.size() - 8, 1, '\0'); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        c.doctor(bytes);
+        EXPECT_FALSE(readEdgeMap(resealEdgeMapFile(bytes), *road, Vec3(1)));
+    }
+}
+
 /// A world whose baked files are kept in memory, some of them spoiled.
 class BakedWorldTest : public PhysicsTest {
   protected:
