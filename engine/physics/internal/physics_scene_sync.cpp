@@ -40,6 +40,11 @@ int depthOf(const Node& node) {
 }  // namespace
 
 void PhysicsScene::checkLayerMatrix() {
+    const std::uint64_t version = layers().collisionVersion();
+    if (version == layerMasksVersion_)
+        return;
+    layerMasksVersion_ = version;
+    // A change that ends where it started refreshes nothing.
     bool changed = false;
     for (int i = 0; i < LayerTable::kLayerCount; ++i) {
         const std::uint32_t mask = layers().collisionMask(i);

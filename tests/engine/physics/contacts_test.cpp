@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/layer_table.h"
 #include "physics_fixture.h"
 
 using ::testing::Contains;
@@ -123,6 +124,24 @@ TEST_F(ContactsTest, TheLayerMatrixDecidesAndChangesTakeEffectAtTheNextStep) {
          [&] { coin.setLayer(10); },
          {"coin:TriggerExit:player"}},
         {"and back", [&] { coin.setLayer(9); }, {"coin:TriggerEnter:player"}},
+        {"a copy of the table, made before the last change, replaces it",
+         [&] {
+             // Both tables changed as often since the copy: only their masks differ.
+             LayerTable closed = engine.layers();
+             closed.setCollides(8, 9, false);
+             engine.layers().setCollides(0, 1, true);
+             step();
+             (void)take();
+             engine.layers() = closed;
+         },
+         {"coin:TriggerExit:player"}},
+        {"a copy that lets the pair meet again",
+         [&] {
+             LayerTable open = engine.layers();
+             open.setCollides(8, 9, true);
+             engine.layers() = open;
+         },
+         {"coin:TriggerEnter:player"}},
         {"matrix closes",
          [&] { engine.layers().setCollides(9, 8, false); },
          {"coin:TriggerExit:player"}},
