@@ -131,6 +131,10 @@ void PhysicsScene::syncCollider(ColliderSlot& slot) {
         return;
     if (slot.object) {
         const btTransform pose = nodeTransform(slot);
+        // Told of a move that ended where the last sync of this step put it (a parent moved
+        // and back, a pose written again): Bullet already has that pose and box.
+        if (slot.hasBody && world_->placedThisStepAt(*slot.object, pose))
+            return;
         slot.object->setWorldTransform(pose);
         if (!slot.hasBody)
             slot.object->setInterpolationWorldTransform(pose);
