@@ -19,6 +19,15 @@ LayerTable::LayerTable() {
     names_[5] = "UI";
 }
 
+LayerTable& LayerTable::operator=(const LayerTable& other) {
+    // The version stays this table's own, one up: the other's count says nothing about what a
+    // reader of this table saw last.
+    names_ = other.names_;
+    matrix_ = other.matrix_;
+    ++collisionVersion_;
+    return *this;
+}
+
 bool LayerTable::define(int number, std::string name) {
     if (!inRange(number) || name.empty())
         return false;
@@ -48,6 +57,7 @@ void LayerTable::setCollides(int a, int b, bool collides) {
     assert(inRange(a) && inRange(b) && "setCollides: layer number out of range");
     if (!inRange(a) || !inRange(b))
         return;
+    ++collisionVersion_;
     if (collides) {
         matrix_[a] |= 1u << b;
         matrix_[b] |= 1u << a;

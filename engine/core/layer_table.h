@@ -17,6 +17,9 @@ class LayerTable {
     /// Starts with the built-in layers: 0 "Default", 1 "TransparentFX", 2 "Ignore Raycast",
     /// 4 "Water", 5 "UI"; every pair collides.
     LayerTable();
+    LayerTable(const LayerTable&) = default;
+    /// Counts as a change of the collision matrix (see collisionVersion).
+    LayerTable& operator=(const LayerTable& other);
 
     /// Names layer `number`; false when the number is out of range or the name is taken.
     bool define(int number, std::string name);
@@ -29,6 +32,9 @@ class LayerTable {
     bool collides(int a, int b) const;
     /// The bit mask of layers that layer `a` meets.
     std::uint32_t collisionMask(int a) const;
+    /// Goes up with every setCollides and every assignment: physics compares it once per sync
+    /// instead of all 32 masks.
+    std::uint64_t collisionVersion() const { return collisionVersion_; }
 
     /// Mask with the bits of the named layers; unknown names add nothing.
     std::uint32_t mask(std::initializer_list<std::string_view> names) const;
@@ -36,6 +42,7 @@ class LayerTable {
   private:
     std::array<std::string, kLayerCount> names_;
     std::array<std::uint32_t, kLayerCount> matrix_;
+    std::uint64_t collisionVersion_ = 0;
 };
 
 }  // namespace engine

@@ -69,6 +69,17 @@ void KinematicWorld::placeAabb(btCollisionObject& object) {
                                             object.getWorldTransform(), step_};
 }
 
+bool KinematicWorld::placedThisStepAt(const btCollisionObject& object,
+                                      const btTransform& pose) const {
+    const int i = object.getWorldArrayIndex();
+    if (i < 0 || static_cast<std::size_t>(i) >= placed_.size())
+        return false;
+    const Placed& p = placed_[static_cast<std::size_t>(i)];
+    return p.step == step_ && p.object == &object && p.shape == object.getCollisionShape() &&
+           object.isKinematicObject() && sameBits(p.pose, pose) &&
+           sameBits(object.getWorldTransform(), pose);
+}
+
 void KinematicWorld::updateAabbs() {
     // Bullet's pass, less the kinematic objects whose box placeAabb set this step from the
     // pose and shape they still have. A body that stays put without being placed again is

@@ -25,6 +25,9 @@ class KinematicWorld : public btDiscreteDynamicsWorld {
 
     /// Sets `object`'s box in the broadphase now, from its pose and shape.
     void placeAabb(btCollisionObject& object);
+    /// True when placeAabb set kinematic `object`'s box this step from `pose`, and the object
+    /// still has that pose and shape: placing it again would change nothing.
+    bool placedThisStepAt(const btCollisionObject& object, const btTransform& pose) const;
 
   protected:
     void saveKinematicState(btScalar timeStep) override;

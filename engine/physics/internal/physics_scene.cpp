@@ -46,6 +46,7 @@ PhysicsScene::PhysicsScene(Engine& engine)
     world_->getPairCache()->setOverlapFilterCallback(&filter_);
     for (int i = 0; i < LayerTable::kLayerCount; ++i)
         layerMasks_[static_cast<std::size_t>(i)] = layers().collisionMask(i);
+    layerMasksVersion_ = layers().collisionVersion();
 }
 
 PhysicsScene::~PhysicsScene() {

@@ -156,6 +156,7 @@ class PhysicsScene {
     std::vector<ConstraintEntry> constraints_;
     std::vector<ConstraintEntry> constraintPass_;  // snapshot for the after-step pass
     std::array<std::uint32_t, LayerTable::kLayerCount> layerMasks_{};
+    std::uint64_t layerMasksVersion_ = 0;  // the table's collisionVersion when last read
     std::unordered_map<const Node*, std::unique_ptr<NodeWatch>> watches_;
     SyncQueue<ColliderSlot> colliderQueue_;
     SyncQueue<BodySlot> bodyQueue_;

@@ -40,6 +40,11 @@ int depthOf(const Node& node) {
 }  // namespace
 
 void PhysicsScene::checkLayerMatrix() {
+    const std::uint64_t version = layers().collisionVersion();
+    if (version == layerMasksVersion_)
+        return;
+    layerMasksVersion_ = version;
+    // A change that ends where it started refreshes nothing.
     bool changed = false;
     for (int i = 0; i < LayerTable::kLayerCount; ++i) {
         const std::uint32_t mask = layers().collisionMask(i);
@@ -126,6 +131,10 @@ void PhysicsScene::syncCollider(ColliderSlot& slot) {
         return;
     if (slot.object) {
         const btTransform pose = nodeTransform(slot);
+        // Told of a move that ended where the last sync of this step put it (a parent moved
+        // and back, a pose written again): Bullet already has that pose and box.
+        if (slot.hasBody && world_->placedThisStepAt(*slot.object, pose))
+            return;
         slot.object->setWorldTransform(pose);
         if (!slot.hasBody)
             slot.object->setInterpolationWorldTransform(pose);

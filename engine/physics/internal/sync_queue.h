@@ -38,8 +38,10 @@ class SyncQueue {
             out.push_back(s);
         }
         items_.clear();
-        std::sort(out.begin(), out.end(),
-                  [](const Slot* a, const Slot* b) { return a->index < b->index; });
+        const auto byIndex = [](const Slot* a, const Slot* b) { return a->index < b->index; };
+        // Most frames the same few slots move in the same order, already the list's.
+        if (!std::is_sorted(out.begin(), out.end(), byIndex))
+            std::sort(out.begin(), out.end(), byIndex);
     }
 
   private:

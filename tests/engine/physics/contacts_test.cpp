@@ -2,6 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/layer_table.h"
 #include "physics_fixture.h"
 
 using ::testing::Contains;
@@ -123,11 +128,78 @@ TEST_F(ContactsTest, TheLayerMatrixDecidesAndChangesTakeEffectAtTheNextStep) {
          [&] { coin.setLayer(10); },
          {"coin:TriggerExit:player"}},
         {"and back", [&] { coin.setLayer(9); }, {"coin:TriggerEnter:player"}},
+        {"a copy of the table, made before the last change, replaces it",
+         [&] {
+             // Both tables changed as often since the copy: only their masks differ.
+             LayerTable closed = engine.layers();
+             closed.setCollides(8, 9, false);
+             engine.layers().setCollides(0, 1, true);
+             step();
+             (void)take();
+             engine.layers() = closed;
+         },
+         {"coin:TriggerExit:player"}},
+        {"a copy that lets the pair meet again",
+         [&] {
+             LayerTable open = engine.layers();
+             open.setCollides(8, 9, true);
+             engine.layers() = open;
+         },
+         {"coin:TriggerEnter:player"}},
         {"matrix closes",
          [&] { engine.layers().setCollides(9, 8, false); },
          {"coin:TriggerExit:player"}},
     };
     for (const Row& row : rows) {
+        row.apply();
+        step();
+        EXPECT_THAT(take(), ElementsAreArray(row.events)) << row.change;
+    }
+}
+
+TEST_F(ContactsTest, AKinematicTriggerThatStandsStillMeetsWhatChangesAroundIt) {
+    // The step hands a standing kinematic object the box it had before: every change that
+    // gives it another box, or brings something into it, must still be met. Each row changes
+    // one thing after the gate stood still for a few steps.
+    engine.layers().define(10, "Ghost");
+    engine.layers().setCollides(10, 0, false);
+    auto& holder = object("holder", {0, 0, 0});
+    auto& gate = object("gate", {0, 0, 0}, &holder.node());
+    box(gate, Vec3(1), true);
+    gate.addComponent<Rigidbody>().setIsKinematic(true);
+    auto& visitor = bodyBox("visitor", {3, 0, 0}, true);
+    logOn(gate);
+    struct Row {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<std::string> events;
+    };
+    const Row rows[] = {
+        {"nothing", [] {}, {}},
+        {"the visitor comes in",
+         [&] {
+             visitor.node().setPosition({0.5f, 0, 0});
+         },
+         {"gate:TriggerEnter:visitor"}},
+        {"and goes",
+         [&] {
+             visitor.node().setPosition({3, 0, 0});
+         },
+         {"gate:TriggerExit:visitor"}},
+        {"the gate's parent grows until the gate reaches it",
+         [&] { holder.node().setLocalScale(Vec3(8)); },
+         {"gate:TriggerEnter:visitor"}},
+        {"the gate turns to a layer the visitor does not meet",
+         [&] { gate.setLayer(10); },
+         {"gate:TriggerExit:visitor"}},
+        {"and back", [&] { gate.setLayer(0); }, {"gate:TriggerEnter:visitor"}},
+        {"the parent shrinks back",
+         [&] { holder.node().setLocalScale(Vec3(1)); },
+         {"gate:TriggerExit:visitor"}},
+    };
+    for (const Row& row : rows) {
+        step(4);
+        (void)take();
         row.apply();
         step();
         EXPECT_THAT(take(), ElementsAreArray(row.events)) << row.change;

@@ -140,6 +140,53 @@ TEST_F(MovedSinceSyncTest, TheLastOfSeveralMovesInAFrameCounts) {
     }
 }
 
+TEST_F(MovedSinceSyncTest, AColliderMovedAwayAndBackBetweenQueriesIsWhereItEnds) {
+    // A box already set from a pose this step is left as it is when the collider comes back to
+    // that pose: each query must still find it where its node is, never where it was between.
+    struct Row {
+        const char* what;
+        std::function<Node&()> build;
+    };
+    const Row rows[] = {
+        {"static collider",
+         [this]() -> Node& {
+             return staticBox("thing", {0, 0, 0}).node();
+         }},
+        {"kinematic body",
+         [this]() -> Node& {
+             return bodyBox("thing", {0, 0, 0}, true).node();
+         }},
+        {"trigger on a kinematic body",
+         [this]() -> Node& {
+             return bodyBox("thing", {0, 0, 0}, true, Vec3(1), true).node();
+         }},
+    };
+    for (const Row& row : rows) {
+        scene.destroyAll();
+        step();
+        Node& moved = row.build();
+        step();
+        moved.setPosition({5, 0, 0});
+        ASSERT_EQ(below(5, 0), "thing") << row.what;
+        moved.setPosition({10, 0, 0});
+        EXPECT_EQ(below(10, 0), "thing") << row.what << ": away";
+        moved.setPosition({5, 0, 0});
+        EXPECT_EQ(below(5, 0), "thing") << row.what << ": back after a query";
+        EXPECT_EQ(below(10, 0), "") << row.what << ": gone from where it was between";
+        moved.setPosition({10, 0, 0});
+        moved.setPosition({5, 0, 0});
+        EXPECT_EQ(below(5, 0), "thing") << row.what << ": away and back without a query";
+        EXPECT_EQ(below(10, 0), "") << row.what;
+        for (int i = 0; i < 3; ++i) {
+            step();
+            EXPECT_EQ(below(5, 0), "thing") << row.what << ": after step " << i;
+        }
+        moved.setPosition({10, 0, 0});
+        EXPECT_EQ(below(10, 0), "thing") << row.what << ": moved on after standing";
+        EXPECT_EQ(below(5, 0), "") << row.what;
+    }
+}
+
 TEST_F(MovedSinceSyncTest, ACollidersBodyFollowsTheHierarchyAtOnce) {
     auto& red = bodyBox("red", {0, 0, 0}, true, Vec3(0.2f));
     auto& blue = bodyBox("blue", {30, 0, 0}, true, Vec3(0.2f));
