@@ -14,6 +14,19 @@ class Spinner : public Component {
     Vec3 axis{0, 1, 0};
 
     void update() override;
+
+  private:
+    /// The last frame's turn: with a fixed step, speed and axis, every frame turns by the same
+    /// quaternion, and the trigonometry is most of what a spinner costs.
+    struct Turn {
+        float degrees = 0.0f;
+        Vec3 axis{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        bool valid = false;
+    };
+    const Quat& turnBy(float degrees);
+
+    Turn turn_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/geometric.hpp>
@@ -16,7 +17,13 @@ namespace engine {
 
 namespace {
 constexpr float kMinW = 1e-7f;  // keeps a point on the camera's plane from dividing by zero
+
+/// Bit for bit, not ==: -0 and +0 (or two NaNs) make matrices that differ.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
+}  // namespace
 
 Camera* Camera::main(const Scene& scene) {
     for (SceneObject* o : scene.findObjectsWithTag("MainCamera"))
@@ -44,13 +51,32 @@ bool Camera::drawsLayer(int layer) const {
 }
 
 Mat4 Camera::worldToCameraMatrix() const {
-    const Mat4 pose =
-        glm::translate(Mat4(1.0f), node().position()) * glm::mat4_cast(node().rotation());
-    return glm::inverse(pose);
+    const Vec3 position = node().position();
+    const Quat rotation = node().rotation();
+    ViewMemo& memo = viewMemo_;
+    if (!memo.valid || !sameBits(memo.position, position) || !sameBits(memo.rotation, rotation)) {
+        const Mat4 pose = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
+        memo.worldToCamera = glm::inverse(pose);
+        memo.position = position;
+        memo.rotation = rotation;
+        memo.valid = true;
+    }
+    return memo.worldToCamera;
 }
 
 Mat4 Camera::projectionMatrix() const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView_), aspect(), near_, far_);
+    const float ratio = aspect();
+    ProjectionMemo& memo = projectionMemo_;
+    if (!memo.valid || !sameBits(memo.fieldOfView, fieldOfView_) || !sameBits(memo.aspect, ratio) ||
+        !sameBits(memo.nearPlane, near_) || !sameBits(memo.farPlane, far_)) {
+        memo.projection = glm::perspectiveLH_NO(glm::radians(fieldOfView_), ratio, near_, far_);
+        memo.fieldOfView = fieldOfView_;
+        memo.aspect = ratio;
+        memo.nearPlane = near_;
+        memo.farPlane = far_;
+        memo.valid = true;
+    }
+    return memo.projection;
 }
 
 Vec3 Camera::worldToViewportPoint(const Vec3& world) const {

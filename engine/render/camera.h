@@ -87,6 +87,23 @@ class Camera : public Component {
     /// View-space point at viewport (x, y) and view depth z.
     Vec3 viewportToView(const Vec3& viewport) const;
 
+    // The matrices of the last call and what they were made from, compared bit for bit: the bar
+    // over the runner, the name tags and the rope's view test ask several times a frame while
+    // the camera stands still, and the inverse and the tangent are most of each answer.
+    struct ViewMemo {
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        Mat4 worldToCamera{1.0f};
+        bool valid = false;
+    };
+    struct ProjectionMemo {
+        float fieldOfView = 0, aspect = 0, nearPlane = 0, farPlane = 0;
+        Mat4 projection{1.0f};
+        bool valid = false;
+    };
+    mutable ViewMemo viewMemo_;
+    mutable ProjectionMemo projectionMemo_;
+
     float fieldOfView_ = 60.0f;
     float near_ = 0.3f;
     float far_ = 1000.0f;

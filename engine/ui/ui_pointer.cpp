@@ -51,6 +51,14 @@ SceneObject* UiPointer::hitAt(const Vec2& screen) const {
     return top;
 }
 
+bool UiPointer::mayHitWithin(const SceneObject& root, const Vec2& screen) const {
+    // Inactive objects count too: this only has to rule out what hitAt could find.
+    for (const RectTransform* rect : root.getComponentsInChildren<RectTransform>(true))
+        if (takesFingers(rect->sceneObject()) && rect->containsScreenPoint(screen))
+            return true;
+    return false;
+}
+
 Button* UiPointer::buttonAt(const Vec2& screen) const {
     SceneObject* hit = hitAt(screen);
     for (const Node* n = hit ? &hit->node() : nullptr; n; n = n->parent())

@@ -38,6 +38,10 @@ class UiPointer : public EngineSystem {
     Button* buttonAt(const Vec2& screen) const;
     /// The object that takes a finger at `screen`, or null.
     SceneObject* hitAt(const Vec2& screen) const;
+    /// False when nothing at or below `root` could take a finger at `screen`, so neither
+    /// hitAt nor buttonAt can answer with it or a button above it there: a look at one small
+    /// sub-tree, where those two search every canvas.
+    bool mayHitWithin(const SceneObject& root, const Vec2& screen) const;
 
     void onSceneUnloaded() override { pressed_.clear(); }
 

@@ -41,7 +41,11 @@ bool SettingsPanel::takesFinger(const engine::Finger& finger) const {
     if (isOpen())
         return true;
     const engine::UiPointer* pointer = engine::UiPointer::find(engine());
-    return pointer && openButton && pointer->buttonAt(finger.screenPosition) == openButton.get();
+    // Most fingers land far from the gear: ruling that out first spares a search of every
+    // canvas on each touch of the run.
+    return pointer && openButton &&
+           pointer->mayHitWithin(openButton->sceneObject(), finger.screenPosition) &&
+           pointer->buttonAt(finger.screenPosition) == openButton.get();
 }
 
 void SettingsPanel::start() {

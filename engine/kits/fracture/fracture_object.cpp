@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/kits/fracture/blast.h"
+#include "engine/kits/fracture/fracture_cuts.h"
 #include "engine/kits/slicer/mesh_slicer.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/mesh_collider.h"
@@ -70,13 +71,9 @@ MeshFilter* FractureObject::findSource() const {
     return nullptr;
 }
 
-void FractureObject::makePieces() {
-    MeshFilter* filter = findSource();
-    if (!filter)
-        return;
-    SceneObject& sourceObject = filter->sceneObject();
-    const int insideSubMesh = filter->sharedMesh()->subMeshCount();
-    std::vector<std::shared_ptr<Mesh>> meshes{std::make_shared<Mesh>(*filter->sharedMesh())};
+std::vector<FractureCuts::Piece> FractureObject::cutPieces(const Mesh& source,
+                                                           int insideSubMesh) const {
+    std::vector<std::shared_ptr<Mesh>> meshes{std::make_shared<Mesh>(source)};
     meshes.front()->recalculateBounds();
 
     std::mt19937 random(seed);
@@ -106,8 +103,41 @@ void FractureObject::makePieces() {
             break;
         }
     }
+    std::vector<FractureCuts::Piece> pieces;
     if (meshes.size() < 2)
+        return pieces;
+    for (const std::shared_ptr<Mesh>& mesh : meshes) {
+        // Each piece's node sits at its middle, so it turns about itself as it tumbles.
+        const Vec3 centre = mesh->bounds().center;
+        std::vector<Vec3> positions = mesh->positions();
+        for (Vec3& p : positions)
+            p -= centre;
+        mesh->setPositions(std::move(positions));
+        mesh->recalculateBounds();
+        pieces.push_back({mesh, centre});
+    }
+    return pieces;
+}
+
+void FractureObject::makePieces() {
+    MeshFilter* filter = findSource();
+    if (!filter)
         return;
+    SceneObject& sourceObject = filter->sceneObject();
+    const std::shared_ptr<const Mesh> sourceMesh = filter->sharedMesh();
+    const int insideSubMesh = sourceMesh->subMeshCount();
+
+    // The pieces are shared, never changed: a piece's filter copies its mesh before any change.
+    FractureCuts& kept = FractureCuts::of(engine());
+    const FractureCuts::Cut cut{seed, cuts, insideSubMesh};
+    const std::vector<FractureCuts::Piece>* found = kept.find(sourceMesh, cut);
+    if (!found) {
+        kept.keep(sourceMesh, cut, cutPieces(*sourceMesh, insideSubMesh));
+        found = kept.find(sourceMesh, cut);
+    }
+    if (!found || found->size() < 2)
+        return;
+    const std::vector<FractureCuts::Piece>& made = *found;
 
     std::vector<std::shared_ptr<const Material>> materials;
     MeshRenderer* source = sourceObject.getComponent<MeshRenderer>();
@@ -121,22 +151,13 @@ void FractureObject::makePieces() {
     materials.push_back(insideMaterial ? insideMaterial
                                        : (materials.empty() ? nullptr : materials.front()));
 
-    for (std::size_t i = 0; i < meshes.size(); ++i) {
-        Mesh& mesh = *meshes[i];
-        // Each piece's node sits at its middle, so it turns about itself as it tumbles.
-        const Vec3 centre = mesh.bounds().center;
-        std::vector<Vec3> positions = mesh.positions();
-        for (Vec3& p : positions)
-            p -= centre;
-        mesh.setPositions(std::move(positions));
-        mesh.recalculateBounds();
-
+    for (std::size_t i = 0; i < made.size(); ++i) {
         // Under the source, so each piece sits where its part of the whole was.
         SceneObject& piece = scene().createObject(
             sourceObject.name() + " Piece " + std::to_string(i), &sourceObject.node());
         piece.setLayer(sourceObject.layer());
-        piece.node().setLocalPosition(centre);
-        piece.addComponent<MeshFilter>().setMesh(meshes[i]);
+        piece.node().setLocalPosition(made[i].centre);
+        piece.addComponent<MeshFilter>().setSharedMesh(made[i].mesh);
         auto& renderer = piece.addComponent<MeshRenderer>();
         renderer.setSharedMaterials(materials);
         if (source) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/kits/fracture/fracture_cuts.h"
 #include "engine/render/material.h"
 
 namespace engine {
@@ -49,6 +50,8 @@ class FractureObject : public Component {
   private:
     MeshFilter* findSource() const;
     void makePieces();
+    /// `cuts` cuts of `source` drawn from `seed`; fewer than two pieces when none took.
+    std::vector<FractureCuts::Piece> cutPieces(const Mesh& source, int insideSubMesh) const;
     void hold(SceneObject& piece);
 
     std::vector<Ref<SceneObject>> pieces_;

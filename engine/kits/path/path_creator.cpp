@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/node.h"
+#include "engine/core/scene_object.h"
 
 namespace engine {
 
@@ -64,14 +65,19 @@ const VertexPath& PathCreator::path() const {
     return path_;
 }
 
+PathBuilds::PathInputs PathCreator::inputs() const {
+    return {anchors_, closed_, controlMode_,         autoHandleLength_,
+            spacing_, up_,     node().localToWorld()};
+}
+
 void PathCreator::refresh() const {
     const Mat4& localToWorld = node().localToWorld();
     if (!dirty_ && localToWorld == builtFor_)
         return;
-    bezier_ = BezierPath(anchors_, closed_);
-    if (controlMode_ == ControlMode::Automatic)
-        bezier_.setAutomaticHandles(autoHandleLength_);
-    path_ = VertexPath(bezier_, spacing_, localToWorld, up_);
+    // A road laid out before (the same level again) is taken as it was sampled then.
+    const PathBuilds::SampledPath& built = PathBuilds::of(engine()).path(inputs());
+    bezier_ = built.bezier;
+    path_ = built.path;
     builtFor_ = localToWorld;
     dirty_ = false;
     ++version_;

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/kits/path/bezier_path.h"
+#include "engine/kits/path/path_builds.h"
 #include "engine/kits/path/vertex_path.h"
 
 namespace engine {
@@ -46,6 +47,8 @@ class PathCreator : public Component {
     void notifyPathModified();
     /// Bumped every time the sampled path is rebuilt, so users can tell it changed.
     std::uint64_t version() const;
+    /// What the sampled path is made from now: the anchors, settings and the node's pose.
+    PathBuilds::PathInputs inputs() const;
 
   private:
     void refresh() const;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/node.h"
+#include "engine/kits/path/path_builds.h"
 #include "engine/render/mesh_filter.h"
 
 namespace engine {
@@ -45,12 +46,15 @@ void RoadMeshCreator::rebuild() {
     PathCreator* path = findPath();
     if (!path)
         return;
-    if (!mesh_) {
-        mesh_ = std::make_shared<Mesh>();
-        mesh_->setName("Road Mesh");
-    }
     SceneObject& target = holder();
-    fillRoadMesh(*mesh_, path->path(), settings, target.node().worldToLocal());
+    if (!mesh_) {
+        // The first build may take the mesh of a road laid out before on the same path; a
+        // rebuild refills this creator's own mesh in place, as its holders expect.
+        mesh_ = PathBuilds::of(engine()).roadMesh(path->inputs(), path->path(), settings,
+                                                  target.node().worldToLocal(), "Road Mesh");
+    } else {
+        fillRoadMesh(*mesh_, path->path(), settings, target.node().worldToLocal());
+    }
     if (auto* filter = target.getComponent<MeshFilter>())
         filter->setMesh(mesh_);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -210,6 +211,38 @@ TEST_F(FractureTest, CutsBreakTheObjectsOwnMeshIntoClosedPieces) {
     for (std::size_t i = 0; i < made.size(); ++i)
         EXPECT_EQ(again[i]->node().localPosition(), made[i]->node().localPosition())
             << "the same seed cuts the same pieces";
+}
+
+// The cut pieces are kept for the next object cut from the same mesh: one changed in place since,
+// or another seed or count, must be cut anew.
+TEST_F(FractureTest, PiecesAreCutAgainWhenTheMeshSeedOrCountChanged) {
+    const auto cutVolume = [&](std::uint32_t seed, int cuts) {
+        engine::Scene::ConstructionScope scope(scene());
+        engine::SceneObject& root = scene().createObject("Vase");
+        root.addComponent<engine::MeshFilter>().setSharedMesh(cube);
+        root.addComponent<engine::MeshRenderer>().setSharedMaterial(material);
+        auto& f = root.addComponent<engine::FractureObject>();
+        f.cuts = cuts;
+        f.seed = seed;
+        scope.close();
+        double total = 0;
+        for (engine::SceneObject* piece : f.pieces())
+            total += slicer_test::volume(*piece->getComponent<engine::MeshFilter>()->sharedMesh());
+        return std::pair{f.pieces().size(), total};
+    };
+    const auto [firstCount, firstVolume] = cutVolume(7, 4);
+    EXPECT_EQ(firstCount, 5u);
+    EXPECT_NEAR(firstVolume, 1.0, 1e-4) << "a unit cube";
+    EXPECT_EQ(cutVolume(7, 2).first, 3u) << "another count";
+
+    std::vector<Vec3> doubled = cube->positions();
+    for (Vec3& p : doubled)
+        p *= 2.0f;
+    cube->setPositions(std::move(doubled));
+    cube->recalculateBounds();
+    const auto [count, volume] = cutVolume(7, 4);
+    EXPECT_EQ(count, 5u);
+    EXPECT_NEAR(volume, 8.0, 1e-3) << "the cube grew in place: its pieces did too";
 }
 
 TEST_F(FractureTest, PiecesCutFromAChildKeepItsTurnAndScale) {

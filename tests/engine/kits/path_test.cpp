@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/assets/component_registry.h"
@@ -200,6 +201,57 @@ TEST_F(PathCreatorTest, SettingsChangeThePathAndHandlesFollowTheControlMode) {
     EXPECT_GT(creator.path().getNormalAtTime(0.1f).x, 0.5f) << "normals lean to the up given";
 }
 
+// Sampled paths are kept across creators for the run: a creator must still get the path of its
+// own inputs, the same as in an engine that never sampled a path before.
+TEST(PathCreatorKeptTest, APathSampledBeforeIsTakenOnlyForTheSameInputs) {
+    const auto base = [](PathCreator& c) {
+        c.setAnchors({{{0, 0, 0}, {}, {0, 0, 2}}, {{4, 0, 4}, {-2, 0, 0}, {}}});
+        c.setSpacing(0.5f);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(PathCreator&)> change;
+    };
+    const Case cases[] = {
+        {"the same", [](PathCreator&) {}},
+        {"an anchor moved",
+         [](PathCreator& c) {
+             c.setPoints({{0, 0, 0}, {4, 0, 5}});
+         }},
+        {"closed", [](PathCreator& c) { c.setClosed(true); }},
+        {"free handles", [](PathCreator& c) { c.setControlMode(ControlMode::Free); }},
+        {"handle length", [](PathCreator& c) { c.setAutoHandleLength(0.5f); }},
+        {"spacing", [](PathCreator& c) { c.setSpacing(0.25f); }},
+        {"up",
+         [](PathCreator& c) {
+             c.setUp({1, 0, 0});
+         }},
+        {"the node moved",
+         [](PathCreator& c) {
+             c.node().setPosition({0, 0, 3});
+         }},
+        {"minus zero",
+         [](PathCreator& c) {
+             c.node().setPosition({-0.0f, 0, 0});
+         }},
+    };
+    const auto vertices = [&base](Engine& engine, const Case& c) {
+        PathCreator& creator = engine.scene().createObject("Path").addComponent<PathCreator>();
+        base(creator);
+        c.change(creator);
+        return creator.path().vertices();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        PathCreator& first = engine.scene().createObject("First").addComponent<PathCreator>();
+        base(first);
+        (void)first.path();
+        Engine fresh;
+        EXPECT_EQ(vertices(engine, c), vertices(fresh, c));
+    }
+}
+
 // Road mesh ---------------------------------------------------------------------------------------
 
 /// Normal of each triangle of a sub-mesh by its winding (front faces wind clockwise).
@@ -316,6 +368,42 @@ TEST(RoadMeshCreatorTest, BuildsIntoTheRoadMeshHolderAndRebuildsTheSameMeshOnReq
     creator.rebuild();
     EXPECT_EQ(creator.mesh(), mesh) << "the same mesh, refilled";
     EXPECT_EQ(mesh->vertexCount(), 21 * 8);
+}
+
+// A road mesh is kept for the next creator on the same path: never one still drawn by another
+// road, and never one refilled since it was kept.
+TEST(RoadMeshCreatorTest, AKeptMeshGoesOnlyWhereNobodyDrawsItAndAsItWasFilled) {
+    const auto road = [](Engine& engine, const char* name, float length) -> RoadMeshCreator& {
+        SceneObject& o = engine.scene().createObject(name);
+        auto& path = o.addComponent<PathCreator>();
+        path.setPoints({{0, 0, 0}, {0, 0, length}});
+        path.setSpacing(1.0f);
+        o.addComponent<MeshFilter>();
+        return o.addComponent<RoadMeshCreator>();
+    };
+    {
+        Engine engine;
+        RoadMeshCreator& first = road(engine, "First", 10);
+        RoadMeshCreator& second = road(engine, "Second", 10);
+        EXPECT_NE(first.mesh(), second.mesh()) << "two roads on one path draw a mesh each";
+        first.findPath()->setPoints({{0, 0, 0}, {0, 0, 20}});
+        first.rebuild();
+        EXPECT_EQ(first.mesh()->vertexCount(), 21 * 8);
+        EXPECT_EQ(second.mesh()->vertexCount(), 11 * 8) << "refilling one leaves the other alone";
+    }
+    {
+        // Refilled and gone: the ten-metre road comes back as it was filled, not as refilled.
+        Engine engine;
+        RoadMeshCreator& first = road(engine, "First", 10);
+        EXPECT_EQ(first.mesh()->vertexCount(), 11 * 8);
+        first.findPath()->setPoints({{0, 0, 0}, {0, 0, 20}});
+        first.rebuild();
+        engine.scene().destroy(first.sceneObject());
+        engine.scene().flushDestroyed();
+        RoadMeshCreator& again = road(engine, "Again", 10);
+        EXPECT_EQ(again.mesh()->vertexCount(), 11 * 8);
+        EXPECT_NEAR(again.mesh()->bounds().size().z, 10.0f, 1e-4f);
+    }
 }
 
 TEST(RoadMeshCreatorTest, WithoutAPathThereIsNoMeshAndWithoutAHolderItDrawsOnItself) {

@@ -61,5 +61,40 @@ TEST(SpinnerTest, TurnsAboutItsOwnAxisBySpeedTimesTheFrameTime) {
     }
 }
 
+// The turn of one frame is kept for the next; a speed or axis set between frames must not be
+// met with the old turn.
+TEST(SpinnerTest, ASpeedOrAxisChangedMidRunTakesEffectOnTheNextFrame) {
+    struct Case {
+        const char* name;
+        float speedAfter;
+        Vec3 axisAfter;
+        Vec3 forwardAtTheEnd;
+    };
+    // Each runs a quarter turn about Y at 180 deg/s for half a second, forward then at +X,
+    // then half a second more with the new settings.
+    const Case cases[] = {
+        {"same settings go on turning", 180, {0, 1, 0}, {0, 0, -1}},
+        {"reversed speed turns back", -180, {0, 1, 0}, {0, 0, 1}},
+        {"stopped stays", 0, {0, 1, 0}, {1, 0, 0}},
+        // About its own forward (now world +X) the forward stays where it is.
+        {"new axis", 180, {0, 0, 1}, {1, 0, 0}},
+        {"zero axis turns nothing", 180, {0, 0, 0}, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        SceneObject& o = engine.scene().createObject("Spun");
+        auto& spinner = o.addComponent<Spinner>();
+        spinner.speed = 180;
+        for (int i = 0; i < 30; ++i)
+            engine.tick(kFrame);
+        spinner.speed = c.speedAfter;
+        spinner.axis = c.axisAfter;
+        for (int i = 0; i < 30; ++i)
+            engine.tick(kFrame);
+        expectNear(forwardOf(o.node()), c.forwardAtTheEnd, "forward");
+    }
+}
+
 }  // namespace
 }  // namespace engine

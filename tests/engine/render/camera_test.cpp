@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include <glm/geometric.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "tests/engine/render/print_values.h"
 
@@ -119,6 +123,61 @@ TEST_F(CameraTest, FollowsTheEnginesScreenSize) {
     e.setScreenSize(720, 1280);
     EXPECT_EQ(cam.pixelRect(), (Rect{0, 0, 720, 1280}));
     EXPECT_THAT(cam.worldToScreenPoint({0, 0, 5}), VecNear(Vec3(360, 640, 5), 1e-3f));
+}
+
+// The camera keeps its last matrices: whatever changed since must show in the next answer, the
+// same as a camera that never answered before.
+TEST_F(CameraTest, AnswersFollowAChangeMadeBetweenTwoQuestions) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, Camera&)> change;
+    };
+    const Case cases[] = {
+        {"moved",
+         [](Engine&, Camera& c) {
+             c.node().setPosition({1, 2, -3});
+         }},
+        {"turned",
+         [](Engine&, Camera& c) {
+             c.node().lookAt({4, 1, 9});
+         }},
+        {"moved with its parent",
+         [](Engine& engine, Camera& c) {
+             SceneObject& rig = engine.scene().createObject("rig");
+             c.node().setParent(&rig.node(), false);
+             rig.node().setPosition({0, 3, 1});
+         }},
+        {"field of view", [](Engine&, Camera& c) { c.setFieldOfView(35); }},
+        {"clip planes",
+         [](Engine&, Camera& c) {
+             c.setNearClipPlane(1);
+             c.setFarClipPlane(50);
+         }},
+        {"viewport",
+         [](Engine&, Camera& c) {
+             c.setRect({0, 0, 0.5f, 1});
+         }},
+        {"screen size", [](Engine& engine, Camera&) { engine.setScreenSize(1920, 1080); }},
+    };
+    const Vec3 point(0.5f, 1.5f, 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        Camera& asked = engine.scene().createObject("asked").addComponent<Camera>();
+        (void)asked.worldToScreenPoint(point);  // answered once before the change
+        c.change(engine, asked);
+        Camera& fresh = engine.scene().createObject("fresh").addComponent<Camera>();
+        fresh.node().setParent(asked.node().parent(), false);
+        fresh.node().setLocalPosition(asked.node().localPosition());
+        fresh.node().setLocalRotation(asked.node().localRotation());
+        fresh.setFieldOfView(asked.fieldOfView());
+        fresh.setNearClipPlane(asked.nearClipPlane());
+        fresh.setFarClipPlane(asked.farClipPlane());
+        fresh.setRect(asked.rect());
+        EXPECT_EQ(asked.worldToCameraMatrix(), fresh.worldToCameraMatrix());
+        EXPECT_EQ(asked.projectionMatrix(), fresh.projectionMatrix());
+        EXPECT_EQ(asked.worldToScreenPoint(point), fresh.worldToScreenPoint(point));
+    }
 }
 
 TEST_F(CameraTest, LooksAlongItsNodesForwardAxis) {

@@ -268,6 +268,34 @@ TEST_F(UiPointerTest, ALabelOnAButtonPressesTheButton) {
     EXPECT_EQ(clicked(), Clicks{"next"});
 }
 
+// mayHitWithin may only say no where buttonAt could not answer with the sub-tree's button: a
+// label that sticks out of its button still presses it there.
+TEST_F(UiPointerTest, NothingWithinASubTreeRulesOutOnlyWhatItCouldNotHit) {
+    Button& gear = button("gear", root, {100, 100, 200, 200});
+    SceneObject& label = box("label", gear.sceneObject(), {150, 150, 200, 100});
+    label.addComponent<Text>().setText("Settings");  // spans x 250..450, y 250..350
+    button("play", root, {600, 600, 100, 100});
+    struct Case {
+        const char* name;
+        Vec2 at;
+        bool mayHit;
+        const char* pressed;  // the button buttonAt answers, "" for none
+    };
+    const Case cases[] = {
+        {"on the gear", {150, 150}, true, "gear"},
+        {"on its label, past the gear's edge", {400, 300}, true, "gear"},
+        {"on another button", {650, 650}, false, "play"},
+        {"on nothing", {900, 1500}, false, ""},
+    };
+    const UiPointer& pointer = UiPointer::of(e);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Button* pressed = pointer.buttonAt(c.at);
+        EXPECT_EQ(pressed ? pressed->sceneObject().name() : std::string(), c.pressed);
+        EXPECT_EQ(pointer.mayHitWithin(gear.sceneObject(), c.at), c.mayHit);
+    }
+}
+
 TEST_F(UiPointerTest, DownAndUpMustBeOnTheSameButton) {
     button("left", root, {0, 0, 400, 400});
     button("right", root, {500, 0, 400, 400});
