@@ -31,6 +31,10 @@ bool sameBits(const Vec3& a, const Vec3& b) {
     return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
 }
 
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
 void resetPose(const std::vector<Vec3>& values, const std::vector<Quat>& rotations, Vec3* outV,
                Quat* outR, std::uint8_t* written, std::size_t n) {
     std::copy(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n), outV);
@@ -390,11 +394,20 @@ void Animator::rebind() {
 }
 
 const Quat& Animator::rotationOf(RotationMemo& memo, const Vec3& degrees) {
-    if (!memo.valid || !sameBits(memo.degrees, degrees)) {
-        memo.degrees = degrees;
-        memo.rotation = eulerToQuat(degrees);
-        memo.valid = true;
-    }
+    if (memo.valid && sameBits(memo.degrees, degrees))
+        return memo.rotation;
+    // The same steps as eulerToQuat, angle by angle, so the result is the same to the bit.
+    const Vec3 r = glm::radians(degrees);
+    const bool all = !memo.valid;
+    if (all || !sameBits(memo.degrees.x, degrees.x))
+        memo.aboutX = glm::angleAxis(r.x, kRight);
+    if (all || !sameBits(memo.degrees.y, degrees.y))
+        memo.aboutY = glm::angleAxis(r.y, kUp);
+    if (all || !sameBits(memo.degrees.z, degrees.z))
+        memo.aboutZ = glm::angleAxis(r.z, kForward);
+    memo.degrees = degrees;
+    memo.rotation = memo.aboutY * memo.aboutX * memo.aboutZ;
+    memo.valid = true;
     return memo.rotation;
 }
 

@@ -137,9 +137,12 @@ class Animator : public Component {
     std::vector<std::vector<int>> trackBindings_;  // per clip, per track: binding or -1
     /// The last Euler sample of a rotation track and its quaternion: most rotation tracks hold
     /// still or repeat their value across updates, and the trigonometry is the costly part.
+    /// Each angle's own turn is kept too: a track that swings about one axis keeps the other
+    /// two angles, so only the one that moved needs its sine and cosine again.
     struct RotationMemo {
         Vec3 degrees{0, 0, 0};
         Quat rotation{1, 0, 0, 0};
+        Quat aboutX{1, 0, 0, 0}, aboutY{1, 0, 0, 0}, aboutZ{1, 0, 0, 0};
         bool valid = false;
     };
     static const Quat& rotationOf(RotationMemo& memo, const Vec3& degrees);
