@@ -172,10 +172,12 @@ std::optional<float> Autoplay::steeringTarget() {
         return std::nullopt;
     const engine::Node& frame = steeringFrame(*player);
 
-    for (const Door* door : levelDoors_.doors()) {
-        if (!door->sceneObject().activeInHierarchy())
+    std::vector<int>& offers = offersSeen_;
+    for (const engine::Ref<Door>& found : levelDoors_.doors()) {
+        const Door* door = found.get();
+        if (!door || !door->sceneObject().activeInHierarchy())
             continue;
-        std::vector<int> offers;
+        offers.clear();
         bool ahead = false;
         for (const DoorwayInfo& info : door->doorwayInfos) {
             offers.push_back(shownGoodsLevel(info));

@@ -89,6 +89,8 @@ class Autoplay : public engine::InputSource {
     PersonHand hand_;
     const game::Door* chosenDoor_ = nullptr;
     std::vector<int> chosenOffers_;
+    /// The offers of the door being looked at, kept only to spare a new list every frame.
+    std::vector<int> offersSeen_;
     std::size_t chosenDoorway_ = 0;
 
     const engine::Button* seenButton_ = nullptr;

@@ -67,13 +67,4 @@ Level* LevelDoors::level() const {
     return level_.get();
 }
 
-std::vector<Door*> LevelDoors::doors() const {
-    std::vector<Door*> alive;
-    alive.reserve(doors_.size());
-    for (const engine::Ref<Door>& door : doors_)
-        if (door)
-            alive.push_back(door.get());
-    return alive;
-}
-
 }  // namespace app

@@ -26,8 +26,9 @@ class LevelDoors {
     void refresh(engine::Engine& engine);
 
     game::Level* level() const;
-    /// Doors that still exist, in scene order.
-    std::vector<game::Door*> doors() const;
+    /// The doors in scene order; one destroyed since is null. Asked every frame, so nothing is
+    /// copied.
+    const std::vector<engine::Ref<game::Door>>& doors() const { return doors_; }
     /// Doors whose doorways all have their trigger switched off (the runner went through).
     /// Looks the triggers up again only when the hierarchy moved or a doorway changed.
     int passedCount(engine::Engine& engine);
