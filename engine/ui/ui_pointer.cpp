@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/core/node.h"
 #include "engine/core/scene_object.h"
@@ -39,16 +40,19 @@ UiPointer& UiPointer::of(Engine& engine) {
 }
 
 SceneObject* UiPointer::hitAt(const Vec2& screen) const {
-    SceneObject* top = nullptr;
-    for (const Canvas* canvas : canvases_.inDrawOrder(engine_)) {
-        for (SceneObject* object : uiObjectsInDrawOrder(*canvas)) {
+    // Front to back, so the first hit is the answer and what lies behind it is never tested.
+    const std::vector<Canvas*> canvases = canvases_.inDrawOrder(engine_);
+    for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
+        const std::vector<SceneObject*> objects = uiObjectsInDrawOrder(**canvas);
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+            SceneObject* object = *it;
             const RectTransform* rect = object->getComponent<RectTransform>();
             if (rect && takesFingers(*object) && rect->containsScreenPoint(screen) &&
                 CanvasGroup::blocksRaycastsAt(*object))
-                top = object;  // drawn later, so in front
+                return object;
         }
     }
-    return top;
+    return nullptr;
 }
 
 bool UiPointer::mayHitWithin(const SceneObject& root, const Vec2& screen) const {
