@@ -42,11 +42,16 @@ constexpr float kDollarEffectHeight = 0.5f;
 bool countDoorsUpTo(const engine::SceneObject& object, const Door& door, int& count) {
     if (object.isDestroying())
         return false;
-    for (const Door* d : object.getComponents<Door>()) {
-        if (d == &door)
+    // Looked at in place: a list of each object's doors would be made for nearly every object
+    // of the level only to be found empty.
+    const bool reached = object.anyComponent<Door>([&](const Door& d) {
+        if (&d == &door)
             return true;
         ++count;
-    }
+        return false;
+    });
+    if (reached)
+        return true;
     for (const engine::Node* child : object.node().children())
         if (countDoorsUpTo(child->sceneObject(), door, count))
             return true;
