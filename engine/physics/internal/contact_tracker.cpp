@@ -185,22 +185,27 @@ void ContactTracker::dispatch() {
 }
 
 void ContactTracker::deliver(Event event, Pair& pair, const std::vector<ContactPoint>& points) {
-    deliverSide(event, pair, pair.a, pair.b, false, points);
-    deliverSide(event, pair, pair.b, pair.a, true, points);
+    // Both sides' liveness holds until game code runs: side B asks again only after side A's
+    // handlers were called.
+    bool live = isLive(event, pair.a) && isLive(event, pair.b);
+    const bool ran = live && deliverSide(event, pair, pair.a, pair.b, false, points);
+    if (ran)
+        live = isLive(event, pair.a) && isLive(event, pair.b);
+    if (live)
+        deliverSide(event, pair, pair.b, pair.a, true, points);
 }
 
-void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side& other, bool flip,
-                                 const std::vector<ContactPoint>& points) {
+bool ContactTracker::isLive(Event event, const Side& side) {
     // A side is gone once its collider is destroyed or dying; for Enter and Stay also once it
     // left the world (disabled, deactivated) earlier in this dispatch.
-    auto live = [event](const Side& s) {
-        const Collider* c = s.collider.get();
-        return c && !c->isDestroying() && (event == Event::Exit || c->inWorld());
-    };
+    const Collider* c = side.collider.get();
+    return c && !c->isDestroying() && (event == Event::Exit || c->inWorld());
+}
+
+bool ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side& other, bool flip,
+                                 const std::vector<ContactPoint>& points) {
     if (event == Event::Exit && !self.reached)
-        return;
-    if (!live(self) || !live(other))
-        return;
+        return false;
     if (event != Event::Exit)
         self.reached = true;
 
@@ -213,7 +218,7 @@ void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
     const bool ownHears = (own.contactHookMask() & hook) != 0;
     const bool bodyHears = bodyObject && (bodyObject->contactHookMask() & hook) != 0;
     if (!ownHears && !bodyHears)
-        return;
+        return false;
     found_.clear();
     if (ownHears)
         addReceivers(own, hook, found_);
@@ -238,21 +243,25 @@ void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
     // No game code ran since the receivers were found: a lone one is called as it is.
     if (found_.size() == 1) {
         Component* c = found_.front();
-        if (!c->isDestroying() && c->sceneObject().activeInHierarchy())
-            call(event, pair.trigger, *c, *other.collider, other.body.get());
-        return;
+        if (c->isDestroying() || !c->sceneObject().activeInHierarchy())
+            return false;
+        call(event, pair.trigger, *c, *other.collider, other.body.get());
+        return true;
     }
     // An index loop over a list that no handler can reach; each entry is re-checked, and the
     // sides again once a handler may have run.
     receivers_.assign(found_.begin(), found_.end());
+    bool ran = false;
     for (std::size_t k = 0; k < receivers_.size(); ++k) {
-        if (k > 0 && (!live(self) || !live(other)))
-            return;
+        if (ran && (!isLive(event, self) || !isLive(event, other)))
+            return true;
         Component* c = receivers_[k].get();
         if (!c || c->isDestroying() || !c->sceneObject().activeInHierarchy())
             continue;
         call(event, pair.trigger, *c, *other.collider, other.body.get());
+        ran = true;
     }
+    return ran;
 }
 
 unsigned ContactTracker::hookOf(Event event, bool trigger) {
