@@ -219,11 +219,25 @@ bool ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
     const bool bodyHears = bodyObject && (bodyObject->contactHookMask() & hook) != 0;
     if (!ownHears && !bodyHears)
         return false;
-    found_.clear();
+    // Usually one component hears: found in one pass, listed only when there are more.
+    Component* lone = nullptr;
+    bool several = false;
+    const auto scan = [&](SceneObject& object) {
+        for (const auto& c : object.components()) {
+            if (!(c->contactHookMask() & hook))
+                continue;
+            if (lone)
+                several = true;
+            else
+                lone = c.get();
+        }
+    };
     if (ownHears)
-        addReceivers(own, hook, found_);
+        scan(own);
     if (bodyHears)
-        addReceivers(*bodyObject, hook, found_);
+        scan(*bodyObject);
+    if (!lone)
+        return false;
 
     if (!pair.trigger) {
         collision_.contacts.clear();
@@ -241,8 +255,8 @@ bool ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
     }
 
     // No game code ran since the receivers were found: a lone one is called as it is.
-    if (found_.size() == 1) {
-        Component* c = found_.front();
+    if (!several) {
+        Component* c = lone;
         if (c->isDestroying() || !c->sceneObject().activeInHierarchy())
             return false;
         call(event, pair.trigger, *c, *other.collider, other.body.get());
@@ -250,6 +264,11 @@ bool ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
     }
     // An index loop over a list that no handler can reach; each entry is re-checked, and the
     // sides again once a handler may have run.
+    found_.clear();
+    if (ownHears)
+        addReceivers(own, hook, found_);
+    if (bodyHears)
+        addReceivers(*bodyObject, hook, found_);
     receivers_.assign(found_.begin(), found_.end());
     bool ran = false;
     for (std::size_t k = 0; k < receivers_.size(); ++k) {
