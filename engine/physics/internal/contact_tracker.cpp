@@ -77,13 +77,22 @@ void ContactTracker::gather(PhysicsScene& scene) {
                            swapped ? s1 : s0, swapped ? s0 : s1, swapped});
     }
     // Manifolds of one pair stay in Bullet's order: raw_ is in that order, so its index breaks
-    // ties. Small keys sort faster than the entries they stand for.
-    order_.clear();
-    for (std::size_t k = 0; k < raw_.size(); ++k)
-        order_.push_back(SortKey{raw_[k].keyA, raw_[k].keyB, static_cast<std::uint32_t>(k)});
-    std::sort(order_.begin(), order_.end(), [](const SortKey& x, const SortKey& y) {
-        return std::tie(x.keyA, x.keyB, x.index) < std::tie(y.keyA, y.keyB, y.index);
-    });
+    // ties. The order depends on the keys' sequence alone, and Bullet keeps its manifolds in
+    // place from step to step: when the sequence repeats, so does last step's order.
+    bool repeats = raw_.size() == order_.size();
+    for (std::size_t k = 0; repeats && k < raw_.size(); ++k) {
+        const SortKey& key = order_[k];
+        const Raw& was = raw_[key.index];
+        repeats = was.keyA == key.keyA && was.keyB == key.keyB;
+    }
+    if (!repeats) {
+        order_.clear();
+        for (std::size_t k = 0; k < raw_.size(); ++k)
+            order_.push_back(SortKey{raw_[k].keyA, raw_[k].keyB, static_cast<std::uint32_t>(k)});
+        std::sort(order_.begin(), order_.end(), [](const SortKey& x, const SortKey& y) {
+            return std::tie(x.keyA, x.keyB, x.index) < std::tie(y.keyA, y.keyB, y.index);
+        });
+    }
 
     current_.clear();
     points_.clear();
