@@ -77,13 +77,22 @@ void ContactTracker::gather(PhysicsScene& scene) {
                            swapped ? s1 : s0, swapped ? s0 : s1, swapped});
     }
     // Manifolds of one pair stay in Bullet's order: raw_ is in that order, so its index breaks
-    // ties. Small keys sort faster than the entries they stand for.
-    order_.clear();
-    for (std::size_t k = 0; k < raw_.size(); ++k)
-        order_.push_back(SortKey{raw_[k].keyA, raw_[k].keyB, static_cast<std::uint32_t>(k)});
-    std::sort(order_.begin(), order_.end(), [](const SortKey& x, const SortKey& y) {
-        return std::tie(x.keyA, x.keyB, x.index) < std::tie(y.keyA, y.keyB, y.index);
-    });
+    // ties. The order depends on the keys' sequence alone, and Bullet keeps its manifolds in
+    // place from step to step: when the sequence repeats, so does last step's order.
+    bool repeats = raw_.size() == order_.size();
+    for (std::size_t k = 0; repeats && k < raw_.size(); ++k) {
+        const SortKey& key = order_[k];
+        const Raw& was = raw_[key.index];
+        repeats = was.keyA == key.keyA && was.keyB == key.keyB;
+    }
+    if (!repeats) {
+        order_.clear();
+        for (std::size_t k = 0; k < raw_.size(); ++k)
+            order_.push_back(SortKey{raw_[k].keyA, raw_[k].keyB, static_cast<std::uint32_t>(k)});
+        std::sort(order_.begin(), order_.end(), [](const SortKey& x, const SortKey& y) {
+            return std::tie(x.keyA, x.keyB, x.index) < std::tie(y.keyA, y.keyB, y.index);
+        });
+    }
 
     current_.clear();
     points_.clear();
@@ -185,22 +194,27 @@ void ContactTracker::dispatch() {
 }
 
 void ContactTracker::deliver(Event event, Pair& pair, const std::vector<ContactPoint>& points) {
-    deliverSide(event, pair, pair.a, pair.b, false, points);
-    deliverSide(event, pair, pair.b, pair.a, true, points);
+    // Both sides' liveness holds until game code runs: side B asks again only after side A's
+    // handlers were called.
+    bool live = isLive(event, pair.a) && isLive(event, pair.b);
+    const bool ran = live && deliverSide(event, pair, pair.a, pair.b, false, points);
+    if (ran)
+        live = isLive(event, pair.a) && isLive(event, pair.b);
+    if (live)
+        deliverSide(event, pair, pair.b, pair.a, true, points);
 }
 
-void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side& other, bool flip,
-                                 const std::vector<ContactPoint>& points) {
+bool ContactTracker::isLive(Event event, const Side& side) {
     // A side is gone once its collider is destroyed or dying; for Enter and Stay also once it
     // left the world (disabled, deactivated) earlier in this dispatch.
-    auto live = [event](const Side& s) {
-        const Collider* c = s.collider.get();
-        return c && !c->isDestroying() && (event == Event::Exit || c->inWorld());
-    };
+    const Collider* c = side.collider.get();
+    return c && !c->isDestroying() && (event == Event::Exit || c->inWorld());
+}
+
+bool ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side& other, bool flip,
+                                 const std::vector<ContactPoint>& points) {
     if (event == Event::Exit && !self.reached)
-        return;
-    if (!live(self) || !live(other))
-        return;
+        return false;
     if (event != Event::Exit)
         self.reached = true;
 
@@ -213,12 +227,26 @@ void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
     const bool ownHears = (own.contactHookMask() & hook) != 0;
     const bool bodyHears = bodyObject && (bodyObject->contactHookMask() & hook) != 0;
     if (!ownHears && !bodyHears)
-        return;
-    found_.clear();
+        return false;
+    // Usually one component hears: found in one pass, listed only when there are more.
+    Component* lone = nullptr;
+    bool several = false;
+    const auto scan = [&](SceneObject& object) {
+        for (const auto& c : object.components()) {
+            if (!(c->contactHookMask() & hook))
+                continue;
+            if (lone)
+                several = true;
+            else
+                lone = c.get();
+        }
+    };
     if (ownHears)
-        addReceivers(own, hook, found_);
+        scan(own);
     if (bodyHears)
-        addReceivers(*bodyObject, hook, found_);
+        scan(*bodyObject);
+    if (!lone)
+        return false;
 
     if (!pair.trigger) {
         collision_.contacts.clear();
@@ -236,23 +264,32 @@ void ContactTracker::deliverSide(Event event, const Pair& pair, Side& self, Side
     }
 
     // No game code ran since the receivers were found: a lone one is called as it is.
-    if (found_.size() == 1) {
-        Component* c = found_.front();
-        if (!c->isDestroying() && c->sceneObject().activeInHierarchy())
-            call(event, pair.trigger, *c, *other.collider, other.body.get());
-        return;
+    if (!several) {
+        Component* c = lone;
+        if (c->isDestroying() || !c->sceneObject().activeInHierarchy())
+            return false;
+        call(event, pair.trigger, *c, *other.collider, other.body.get());
+        return true;
     }
     // An index loop over a list that no handler can reach; each entry is re-checked, and the
     // sides again once a handler may have run.
+    found_.clear();
+    if (ownHears)
+        addReceivers(own, hook, found_);
+    if (bodyHears)
+        addReceivers(*bodyObject, hook, found_);
     receivers_.assign(found_.begin(), found_.end());
+    bool ran = false;
     for (std::size_t k = 0; k < receivers_.size(); ++k) {
-        if (k > 0 && (!live(self) || !live(other)))
-            return;
+        if (ran && (!isLive(event, self) || !isLive(event, other)))
+            return true;
         Component* c = receivers_[k].get();
         if (!c || c->isDestroying() || !c->sceneObject().activeInHierarchy())
             continue;
         call(event, pair.trigger, *c, *other.collider, other.body.get());
+        ran = true;
     }
+    return ran;
 }
 
 unsigned ContactTracker::hookOf(Event event, bool trigger) {

@@ -64,8 +64,10 @@ class ContactTracker {
     static void takeSide(Side& side, Side* last, const ColliderSlot& slot);
     void addPoints(const Raw& raw, Pair& pair);
     void deliver(Event event, Pair& pair, const std::vector<ContactPoint>& points);
-    void deliverSide(Event event, const Pair& pair, Side& self, Side& other, bool flip,
+    /// True when a handler was called (game code ran).
+    bool deliverSide(Event event, const Pair& pair, Side& self, Side& other, bool flip,
                      const std::vector<ContactPoint>& points);
+    static bool isLive(Event event, const Side& side);
     void call(Event event, bool trigger, Component& component, Collider& other,
               Rigidbody* otherBody);
     /// The ContactHook bit of the hook that `event` calls.

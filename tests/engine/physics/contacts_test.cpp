@@ -48,6 +48,36 @@ TEST_F(ContactsTest, TriggerEventsFollowTheOverlapStepByStep) {
     }
 }
 
+TEST_F(ContactsTest, PairsKeepTheirOrderWhenOneEndsAndAnotherBeginsInTheSameStep) {
+    // A long runner spans two of three zones. Moving it swaps one zone for another in one step:
+    // as many pairs as before, but not the same ones, so last step's order must not be reused.
+    auto& zoneA = staticBox("zoneA", {0, 0, 0}, Vec3(1), true);
+    auto& zoneB = staticBox("zoneB", {3, 0, 0}, Vec3(1), true);
+    auto& zoneC = staticBox("zoneC", {6, 0, 0}, Vec3(1), true);
+    auto& runner = bodyBox("runner", {4.6f, 0, 0}, true, {4, 1, 1});
+    logOn(zoneA);
+    logOn(zoneB);
+    logOn(zoneC);
+    struct Row {
+        float x;
+        std::vector<std::string> events;
+    };
+    const Row rows[] = {
+        {4.6f, {"zoneB:TriggerEnter:runner", "zoneC:TriggerEnter:runner"}},
+        {1.4f,
+         {"zoneA:TriggerEnter:runner", "zoneB:TriggerStay:runner", "zoneC:TriggerExit:runner"}},
+        {1.4f, {"zoneA:TriggerStay:runner", "zoneB:TriggerStay:runner"}},
+        {4.6f,
+         {"zoneA:TriggerExit:runner", "zoneB:TriggerStay:runner", "zoneC:TriggerEnter:runner"}},
+        {4.6f, {"zoneB:TriggerStay:runner", "zoneC:TriggerStay:runner"}},
+    };
+    for (const Row& row : rows) {
+        runner.node().setPosition({row.x, 0, 0});
+        step();
+        EXPECT_THAT(take(), ElementsAreArray(row.events)) << "runner at x = " << row.x;
+    }
+}
+
 TEST_F(ContactsTest, WhichPairsMeet) {
     enum Kind { Static, Kinematic, Dynamic };
     struct Side {
