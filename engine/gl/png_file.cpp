@@ -1,6 +1,7 @@
 #include "engine/gl/png_file.h"
 
 #include <cstring>
+#include <fstream>
 
 // stb's implementations, private to this file (static), so another part of the program may
 // have its own copy; their code is not held to the project's warning flags.
@@ -21,6 +22,8 @@
 #include <stb_image.h>
 #ifdef HR_PNG_ZLIB
 #include <zlib.h>
+
+#include "engine/gl/png_zlib_reader.h"
 
 #include <cstdlib>
 
@@ -85,11 +88,42 @@ bool writePng(const std::filesystem::path& file, int width, int height,
     return stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4) != 0;
 }
 
+namespace {
+
+std::optional<std::vector<std::uint8_t>> fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0, std::ios::beg);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
 std::optional<RgbaImage> readImageFile(const std::filesystem::path& file, std::string& error) {
+    const std::optional<std::vector<std::uint8_t>> bytes = fileBytes(file);
+    if (!bytes) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+#ifdef HR_PNG_ZLIB
+    // zlib inflates the sprite atlas in about half of stb's time, and the atlas is on the way to
+    // the first frame; stb still reads every other kind of image.
+    if (std::optional<RgbaImage> plain = readPlainPngWithZlib(*bytes))
+        return plain;
+#endif
     int width = 0;
     int height = 0;
     int channels = 0;
-    stbi_uc* data = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+    stbi_uc* data = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &width,
+                                          &height, &channels, 4);
     if (!data) {
         error = stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
         return std::nullopt;
