@@ -21,14 +21,29 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
            std::uint32_t{p[3]};
 }
 
-int paethPredictor(int left, int up, int upLeft) {
-    const int estimate = left + up - upLeft;
-    const int toLeft = std::abs(estimate - left);
-    const int toUp = std::abs(estimate - up);
-    const int toUpLeft = std::abs(estimate - upLeft);
-    if (toLeft <= toUp && toLeft <= toUpLeft)
-        return left;
-    return toUp <= toUpLeft ? up : upLeft;
+/// The predictor with its distances taken from the neighbours alone (left + up - upLeft less
+/// each of them), which is the same choice in fewer steps, and chosen by selects rather than
+/// branches: the atlas's rows are mostly of this kind, and with branches that guess wrong at
+/// random this loop took longer than the inflate.
+inline int paethPredictor(int left, int up, int upLeft) {
+    const int toLeft = std::abs(up - upLeft);
+    const int toUp = std::abs(left - upLeft);
+    const int toUpLeft = std::abs(left + up - 2 * upLeft);
+    const int upOrUpLeft = toUp <= toUpLeft ? up : upLeft;
+    return toLeft <= toUp && toLeft <= toUpLeft ? left : upOrUpLeft;
+}
+
+/// Paeth over a row of `PixelBytes`-byte pixels, the channels of a pixel side by side so their
+/// chains (each byte waits on the one a pixel to its left) run at once.
+template <std::size_t PixelBytes>
+void unpaethRow(std::uint8_t* row, const std::uint8_t* previous, std::size_t length) {
+    for (std::size_t c = 0; c < PixelBytes; ++c)
+        row[c] = static_cast<std::uint8_t>(row[c] + previous[c]);
+    for (std::size_t i = PixelBytes; i < length; i += PixelBytes)
+        for (std::size_t c = 0; c < PixelBytes; ++c)
+            row[i + c] = static_cast<std::uint8_t>(
+                row[i + c] + paethPredictor(row[i + c - PixelBytes], previous[i + c],
+                                            previous[i + c - PixelBytes]));
 }
 
 /// Undoes one row's filter in place; `previous` is the row above as decoded (zeros for the
@@ -47,18 +62,18 @@ bool unfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* pre
                 row[i] = static_cast<std::uint8_t>(row[i] + previous[i]);
             return true;
         case 3:
-            for (std::size_t i = 0; i < length; ++i) {
-                const int left = i >= pixelBytes ? row[i - pixelBytes] : 0;
-                row[i] = static_cast<std::uint8_t>(row[i] + ((left + previous[i]) >> 1));
-            }
+            // The first pixel has nothing to its left: its predictors see zeros there.
+            for (std::size_t i = 0; i < pixelBytes; ++i)
+                row[i] = static_cast<std::uint8_t>(row[i] + (previous[i] >> 1));
+            for (std::size_t i = pixelBytes; i < length; ++i)
+                row[i] =
+                    static_cast<std::uint8_t>(row[i] + ((row[i - pixelBytes] + previous[i]) >> 1));
             return true;
         case 4:
-            for (std::size_t i = 0; i < length; ++i) {
-                const int left = i >= pixelBytes ? row[i - pixelBytes] : 0;
-                const int upLeft = i >= pixelBytes ? previous[i - pixelBytes] : 0;
-                row[i] =
-                    static_cast<std::uint8_t>(row[i] + paethPredictor(left, previous[i], upLeft));
-            }
+            if (pixelBytes == 4)
+                unpaethRow<4>(row, previous, length);
+            else
+                unpaethRow<3>(row, previous, length);
             return true;
         default:
             return false;
@@ -69,9 +84,13 @@ bool unfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* pre
 /// every row); false unless they hold exactly that much.
 bool inflateImageData(const std::vector<std::uint8_t>& file, std::size_t offset,
                       std::vector<std::uint8_t>& raw) {
+    // The stream is inflated raw, its two-byte header skipped by hand and its checksum left
+    // unread: adding up every byte again is a fifth of the decode, and stb, which reads the
+    // other images, does not check it either.
     z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return false;
+    std::size_t headerLeft = 2;
     stream.next_out = raw.data();
     stream.avail_out = static_cast<uInt>(raw.size());
     int status = Z_OK;
@@ -81,9 +100,21 @@ bool inflateImageData(const std::vector<std::uint8_t>& file, std::size_t offset,
         if (length > file.size() - offset - 12)
             break;
         if (std::memcmp(type, "IDAT", 4) == 0) {
-            stream.next_in = const_cast<Bytef*>(file.data() + offset + 8);
-            stream.avail_in = length;
-            status = inflate(&stream, Z_NO_FLUSH);
+            const std::uint8_t* data = file.data() + offset + 8;
+            std::uint32_t left = length;
+            for (; headerLeft > 0 && left > 0; --headerLeft, --left, ++data) {
+                // Deflate (method 8) with no preset dictionary is all a PNG may hold.
+                if (headerLeft == 2 && (*data & 0x0F) != 8)
+                    status = Z_DATA_ERROR;
+                if (headerLeft == 1 && (*data & 0x20) != 0)
+                    status = Z_DATA_ERROR;
+            }
+            if (status != Z_OK)
+                break;
+            stream.next_in = const_cast<Bytef*>(data);
+            stream.avail_in = left;
+            if (left > 0)
+                status = inflate(&stream, Z_NO_FLUSH);
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             break;
         }
