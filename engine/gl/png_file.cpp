@@ -23,6 +23,7 @@
 #ifdef HR_PNG_ZLIB
 #include <zlib.h>
 
+#include "engine/gl/parallel_deflate.h"
 #include "engine/gl/png_zlib_reader.h"
 
 #include <cstdlib>
@@ -37,15 +38,15 @@ constexpr int kZlibLevel = 3;
 
 /// stb's compressor interface: a zlib stream stb frees with its STBIW_FREE (free), or nullptr.
 unsigned char* zlibCompress(const unsigned char* data, int length, int* outLength, int) {
-    uLongf size = compressBound(static_cast<uLong>(length));
-    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    const std::vector<std::uint8_t> deflated =
+        engine::deflateInParts(data, static_cast<std::size_t>(length), kZlibLevel);
+    if (deflated.empty())
+        return nullptr;
+    auto* out = static_cast<unsigned char*>(std::malloc(deflated.size()));
     if (!out)
         return nullptr;
-    if (compress2(out, &size, data, static_cast<uLong>(length), kZlibLevel) != Z_OK) {
-        std::free(out);
-        return nullptr;
-    }
-    *outLength = static_cast<int>(size);
+    std::memcpy(out, deflated.data(), deflated.size());
+    *outLength = static_cast<int>(deflated.size());
     return out;
 }
 
