@@ -1,5 +1,6 @@
 #include "engine/gl/parallel_deflate.h"
 
+#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -44,6 +45,16 @@ void deflatePart(Part& part, int level) {
     deflateEnd(&stream);
 }
 
+/// The cores this process may run on: on one core the parts only take turns, and cost more than
+/// the one stream.
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 std::vector<std::uint8_t> deflateWhole(const std::uint8_t* data, std::size_t length, int level) {
     uLongf size = compressBound(static_cast<uLong>(length));
     std::vector<std::uint8_t> out(size);
@@ -58,7 +69,7 @@ std::vector<std::uint8_t> deflateWhole(const std::uint8_t* data, std::size_t len
 std::vector<std::uint8_t> deflateInParts(const std::uint8_t* data, std::size_t length, int level) {
     if (length > std::numeric_limits<uInt>::max())
         return {};
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = usableCores();
     const std::size_t partCount =
         std::min<std::size_t>({kMaxParts, cores, std::max<std::size_t>(1, length / kMinPartBytes)});
     if (partCount < 2)
