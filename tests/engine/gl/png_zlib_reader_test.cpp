@@ -132,7 +132,7 @@ TEST(PlainPngReader, DecodesEveryRowFilterForRgbAndRgba) {
 TEST(PlainPngReader, LeavesOtherKindsAndDamagedFilesToTheGeneralDecoder) {
     const Bytes pixels = fixturePixels(4);
     Bytes truncated = encode(pixels, 4, 1);
-    truncated.resize(truncated.size() - 40);
+    truncated.erase(truncated.end() - 40, truncated.end());
     struct Case {
         const char* what;
         Bytes file;
