@@ -11,6 +11,7 @@
 #include "app/game_app.h"
 #include "app/player_comforts.h"
 #include "engine/core/engine.h"
+#include "engine/core/startup_trace.h"
 #include "engine/gl/render_system.h"
 #include "engine/input/input.h"
 #include "engine/platform/first_frame.h"
@@ -80,7 +81,8 @@ std::unique_ptr<engine::Window> openWindow(const Options& options,
 }
 
 int playFixedFrames(engine::Engine& engine, engine::Window* window, ScreenshotSchedule& screenshots,
-                    const Options& options, std::ostream& out, std::ostream& err) {
+                    const Options& options, std::ostream& out, std::ostream& err,
+                    engine::StartupTrace& trace) {
     double seconds = kDefaultHeadlessSeconds;
     if (options.seconds)
         seconds = *options.seconds;
@@ -98,8 +100,13 @@ int playFixedFrames(engine::Engine& engine, engine::Window* window, ScreenshotSc
         if (window)
             window->pollEvents(nullptr);  // an offscreen window has no person at it
         engine.tick(kHeadlessFrameSeconds);
-        if (renderer && !screenshots.takeDue(engine.time().time(), *renderer, err))
-            return kExitRuntimeError;
+        if (renderer) {
+            const bool picturesPending = !screenshots.empty();
+            if (!screenshots.takeDue(engine.time().time(), *renderer, err))
+                return kExitRuntimeError;
+            if (picturesPending && screenshots.empty())
+                trace.phase("last picture written");
+        }
         if (const std::optional<LevelReport> ended = watcher.afterFrame(engine)) {
             if (report)
                 out << formatLevelReport(watcher.finishedLevels(), *ended) << std::endl;

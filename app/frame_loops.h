@@ -15,6 +15,7 @@
 
 namespace engine {
 class Engine;
+class StartupTrace;
 class Window;
 }  // namespace engine
 
@@ -32,9 +33,11 @@ std::unique_ptr<engine::Window> openWindow(const Options& options,
 /// screenshot, or the headless default) is reached; draws into `window` when there is one and
 /// takes the screenshots as they fall due. With --autoplay, one line per level on `out`, the one
 /// cut short by the clock included. Without --seconds, levels that do not end within
-/// 300 s of game time each are an error. Returns the exit code.
+/// 300 s of game time each are an error. The first and last pictures written are phases of
+/// `trace`. Returns the exit code.
 int playFixedFrames(engine::Engine& engine, engine::Window* window, ScreenshotSchedule& screenshots,
-                    const Options& options, std::ostream& out, std::ostream& err);
+                    const Options& options, std::ostream& out, std::ostream& err,
+                    engine::StartupTrace& trace);
 
 /// Real-time frames in a visible window until it is closed (or --seconds of game time passed, or
 /// --levels levels are over); with --show-fps the window's title shows the rate measured. One

@@ -12,6 +12,7 @@
 #include "app/frame_loops.h"
 #include "app/install_game.h"
 #include "app/player_comforts.h"
+#include "app/quick_exit.h"
 #include "app/screenshot_schedule.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/content_error.h"
@@ -22,6 +23,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "engine/core/startup_trace.h"
 #include "engine/core/warnings.h"
 #include "engine/gl/render_system.h"
 #include "engine/input/input.h"
@@ -146,25 +148,43 @@ int guarded(Play&& play, std::ostream& err) {
 
 }  // namespace
 
-int runGame(const Options& options, std::ostream& err) {
-    return runGame(options, std::cout, err);
+int runGame(const Options& options, std::ostream& err, RunEnd end) {
+    return runGame(options, std::cout, err, end);
 }
 
-int runGame(const Options& options, std::ostream& out, std::ostream& err) {
-    GameSession session(options, out, err);
-    if (session.ready()) {
-        if (session.playsInWindow()) {
-            while (session.step())
-                session.waitForNextFrame();
-        } else {
-            session.playToEnd();
+int runGame(const Options& options, std::ostream& out, std::ostream& err, RunEnd end) {
+    engine::StartupTrace trace(err);
+    int code = kExitOk;
+    {
+        GameSession session(options, out, err, &trace);
+        if (session.ready()) {
+            if (session.playsInWindow()) {
+                while (session.step())
+                    session.waitForNextFrame();
+            } else {
+                session.playToEnd();
+            }
+        }
+        code = session.finish();
+        trace.phase("finished");
+        if (end == RunEnd::ExitAfterPictures && code == kExitOk && session.tookAllPictures() &&
+            mayExitWithoutTearingDown()) {
+            trace.phase("exiting without tearing down");
+            exitWithoutTearingDown(code, out, err);
         }
     }
-    return session.finish();
+    trace.phase("torn down");
+    return code;
 }
 
-GameSession::GameSession(const Options& options, std::ostream& out, std::ostream& err)
-    : options_(options), out_(out), err_(err), screenshots_(options.screenshots) {
+GameSession::GameSession(const Options& options, std::ostream& out, std::ostream& err,
+                         engine::StartupTrace* trace)
+    : options_(options),
+      out_(out),
+      err_(err),
+      ownTrace_(trace ? nullptr : std::make_unique<engine::StartupTrace>(err)),
+      trace_(trace ? *trace : *ownTrace_),
+      screenshots_(options.screenshots) {
     setUp();
 }
 
@@ -195,7 +215,9 @@ void GameSession::setUp() {
     }
     if (!dataLock_->held())
         err_ << "hammer-run: warning: " << dataLock_->problem() << "; playing without the lock\n";
+    trace_.phase("data folder locked");
     window_ = openWindow(options_, screenshots_, err_);
+    trace_.phase("window open");
     if (!screenshots_.empty() && !window_) {
         exitCode_ = kExitRuntimeError;
         return;
@@ -208,6 +230,7 @@ void GameSession::setUp() {
         exitCode_ = kExitUsage;
         return;
     }
+    trace_.phase("services added");
     profile_ = std::make_unique<RunProfile>(settings_->store(), engine.random());
     // A reward the last run left pending (it ended on the settlement panel) is credited as the
     // profile is read, before the first scene.
@@ -224,9 +247,12 @@ void GameSession::setUp() {
     registry_ = std::make_unique<engine::ComponentRegistry>();
     library_ = std::make_unique<engine::ContentLibrary>(contentDir_);
     try {
+        trace_.phase("profile read");
         installGame(engine, *registry_, *library_);
+        trace_.phase("game installed");
         engine.loadSceneNow(kFirstScene);
         showForPictures(engine, options_);
+        trace_.phase("first scene loaded");
     } catch (const std::exception& e) {
         // Bad or missing content, the goods table included: nothing can be played.
         err_ << "hammer-run: " << e.what() << "\n";
@@ -236,7 +262,10 @@ void GameSession::setUp() {
 
     if (window_) {
         engine.addSystem(std::make_unique<engine::RenderSystem>(engine, contentDir_));
+        trace_.phase("renderer made");
     }
+    if (trace_.on())
+        engine.addSystem(std::make_unique<engine::FirstFrameTrace>(trace_));
     // Taps on panel buttons; harmless without a window, where nothing taps.
     engine::UiPointer::of(engine);
     setUpDone_ = true;
@@ -275,9 +304,14 @@ void GameSession::playToEnd() {
         return;
     exitCode_ = guarded(
         [&] {
-            return playFixedFrames(*engine_, window_.get(), screenshots_, options_, out_, err_);
+            return playFixedFrames(*engine_, window_.get(), screenshots_, options_, out_, err_,
+                                   trace_);
         },
         err_);
+}
+
+bool GameSession::tookAllPictures() const {
+    return setUpDone_ && window_ && window_->offscreen() && screenshots_.empty();
 }
 
 int GameSession::finish() {

@@ -14,6 +14,7 @@ class ContentLibrary;
 class DataFolderLock;
 class Engine;
 class SettingsService;
+class StartupTrace;
 class Window;
 }  // namespace engine
 
@@ -30,12 +31,23 @@ constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 /// How long a headless run lasts when neither --seconds nor --levels says.
 constexpr double kDefaultHeadlessSeconds = 10.0;
 
+/// What a run may do once it is over.
+enum class RunEnd {
+    /// Destroys everything it made and returns: a run inside a bigger program.
+    TearDown,
+    /// A run that only took pictures ends the process right after its last one has been written
+    /// and the profile saved: nobody waits on the scene, the physics world and the GL context
+    /// being taken apart one object at a time.
+    ExitAfterPictures,
+};
+
 /// Sets up the engine, its services and the content, loads "GameScene" and runs it as the
 /// options say. Reports for people (the autoplay's level lines) go to `out`, errors to `err` as
-/// one line each; returns the process exit code.
-int runGame(const Options& options, std::ostream& out, std::ostream& err);
+/// one line each; returns the process exit code (or, as `end` allows, exits with it).
+int runGame(const Options& options, std::ostream& out, std::ostream& err,
+            RunEnd end = RunEnd::TearDown);
 /// The same with reports on stdout.
-int runGame(const Options& options, std::ostream& err);
+int runGame(const Options& options, std::ostream& err, RunEnd end = RunEnd::TearDown);
 
 class RunProfile;
 class WindowLoop;
@@ -45,7 +57,10 @@ class WindowLoop;
 /// visible window's frames one step at a time, then finished.
 class GameSession {
   public:
-    GameSession(const Options& options, std::ostream& out, std::ostream& err);
+    /// `trace`, when given, outlives the session and gets its start-up phases; without one the
+    /// session keeps its own.
+    GameSession(const Options& options, std::ostream& out, std::ostream& err,
+                engine::StartupTrace* trace = nullptr);
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
@@ -63,6 +78,8 @@ class GameSession {
     void playToEnd();
     /// Saves the profile whatever the end; the exit code.
     int finish();
+    /// Whether the run drew only pictures into an offscreen window and has written them all.
+    bool tookAllPictures() const;
     /// The engine the run plays in, null before set-up or when it failed (for benches that
     /// read its systems' counters after a run).
     const engine::Engine* engine() const { return engine_.get(); }
@@ -73,6 +90,8 @@ class GameSession {
     Options options_;
     std::ostream& out_;
     std::ostream& err_;
+    std::unique_ptr<engine::StartupTrace> ownTrace_;
+    engine::StartupTrace& trace_;
     std::optional<int> exitCode_;
     bool setUpDone_ = false;
     ScreenshotSchedule screenshots_;

@@ -44,6 +44,6 @@ int main(int argc, char** argv) {
         session->playToEnd();
     return session->finish();
 #else
-    return app::runGame(parsed.options, std::cerr);
+    return app::runGame(parsed.options, std::cerr, app::RunEnd::ExitAfterPictures);
 #endif
 }

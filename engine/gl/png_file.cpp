@@ -1,6 +1,7 @@
 #include "engine/gl/png_file.h"
 
 #include <cstring>
+#include <fstream>
 
 // stb's implementations, private to this file (static), so another part of the program may
 // have its own copy; their code is not held to the project's warning flags.
@@ -22,6 +23,9 @@
 #ifdef HR_PNG_ZLIB
 #include <zlib.h>
 
+#include "engine/gl/parallel_deflate.h"
+#include "engine/gl/png_zlib_reader.h"
+
 #include <cstdlib>
 
 namespace {
@@ -34,15 +38,15 @@ constexpr int kZlibLevel = 3;
 
 /// stb's compressor interface: a zlib stream stb frees with its STBIW_FREE (free), or nullptr.
 unsigned char* zlibCompress(const unsigned char* data, int length, int* outLength, int) {
-    uLongf size = compressBound(static_cast<uLong>(length));
-    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    const std::vector<std::uint8_t> deflated =
+        engine::deflateInParts(data, static_cast<std::size_t>(length), kZlibLevel);
+    if (deflated.empty())
+        return nullptr;
+    auto* out = static_cast<unsigned char*>(std::malloc(deflated.size()));
     if (!out)
         return nullptr;
-    if (compress2(out, &size, data, static_cast<uLong>(length), kZlibLevel) != Z_OK) {
-        std::free(out);
-        return nullptr;
-    }
-    *outLength = static_cast<int>(size);
+    std::memcpy(out, deflated.data(), deflated.size());
+    *outLength = static_cast<int>(deflated.size());
     return out;
 }
 
@@ -85,11 +89,42 @@ bool writePng(const std::filesystem::path& file, int width, int height,
     return stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4) != 0;
 }
 
+namespace {
+
+std::optional<std::vector<std::uint8_t>> fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0, std::ios::beg);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
 std::optional<RgbaImage> readImageFile(const std::filesystem::path& file, std::string& error) {
+    const std::optional<std::vector<std::uint8_t>> bytes = fileBytes(file);
+    if (!bytes) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+#ifdef HR_PNG_ZLIB
+    // zlib inflates the sprite atlas in about half of stb's time, and the atlas is on the way to
+    // the first frame; stb still reads every other kind of image.
+    if (std::optional<RgbaImage> plain = readPlainPngWithZlib(*bytes))
+        return plain;
+#endif
     int width = 0;
     int height = 0;
     int channels = 0;
-    stbi_uc* data = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+    stbi_uc* data = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &width,
+                                          &height, &channels, 4);
     if (!data) {
         error = stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
         return std::nullopt;
