@@ -168,7 +168,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err, RunEnd
         code = session.finish();
         trace.phase("finished");
         if (end == RunEnd::ExitAfterPictures && code == kExitOk && session.tookAllPictures() &&
-            mayExitWithoutTearingDown()) {
+            mayExitWithoutTearingDown() && session.settleBeforeExit()) {
             trace.phase("exiting without tearing down");
             exitWithoutTearingDown(code, out, err);
         }
@@ -312,6 +312,13 @@ void GameSession::playToEnd() {
 
 bool GameSession::tookAllPictures() const {
     return setUpDone_ && window_ && window_->offscreen() && screenshots_.empty();
+}
+
+bool GameSession::settleBeforeExit() {
+    if (!engine_)
+        return false;
+    engine_->saveStateThenWriteRecords();
+    return !engine_->hasUnsavedState();
 }
 
 int GameSession::finish() {

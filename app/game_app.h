@@ -80,6 +80,9 @@ class GameSession {
     int finish();
     /// Whether the run drew only pictures into an offscreen window and has written them all.
     bool tookAllPictures() const;
+    /// Saves what is unsaved and writes the records still waiting, as tearing down would; true
+    /// when nothing is left unsaved, so the process may end without tearing down.
+    bool settleBeforeExit();
     /// The engine the run plays in, null before set-up or when it failed (for benches that
     /// read its systems' counters after a run).
     const engine::Engine* engine() const { return engine_.get(); }

@@ -130,9 +130,12 @@ class Engine {
     /// now has to wait for that save.
     bool hasUnsavedState() const;
 
+    /// Steps 13 and 14 now, as the engine does when it is destroyed: for a process that ends
+    /// without destroying it, so nothing saved or recorded is left behind.
+    void saveStateThenWriteRecords();
+
   private:
     void performSceneLoad(const std::string& name);
-    void saveStateThenWriteRecords();
     void forEachSystem(const std::function<void(EngineSystem&)>& fn);
 
     Time time_;
