@@ -15,6 +15,7 @@ constexpr std::uint8_t kColourRgb = 2;
 constexpr std::uint8_t kColourRgba = 6;
 // Larger than any texture a phone takes; beyond it a damaged header would ask for gigabytes.
 constexpr std::uint32_t kMaxSide = 16384;
+constexpr std::size_t kMostDeflateRatio = 1032;
 
 std::uint32_t bigEndian32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
@@ -145,6 +146,11 @@ std::optional<RgbaImage> readPlainPngWithZlib(const std::vector<std::uint8_t>& f
 
     const std::size_t pixelBytes = colour == kColourRgba ? 4 : 3;
     const std::size_t rowBytes = std::size_t{width} * pixelBytes;
+    // Deflate packs at most about 1032 bytes into one: a damaged header that promises more than
+    // the file could ever hold (a gigabyte from a few bytes) is refused before that much is set
+    // aside, and the general decoder then reports the file.
+    if ((rowBytes + 1) * height / kMostDeflateRatio > file.size())
+        return std::nullopt;
     std::vector<std::uint8_t> raw((rowBytes + 1) * height);
     if (raw.size() > std::numeric_limits<uInt>::max() || !inflateImageData(file, 8 + 25, raw))
         return std::nullopt;

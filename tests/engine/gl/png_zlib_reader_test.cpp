@@ -133,6 +133,14 @@ TEST(PlainPngReader, LeavesOtherKindsAndDamagedFilesToTheGeneralDecoder) {
     const Bytes pixels = fixturePixels(4);
     Bytes truncated = encode(pixels, 4, 1);
     truncated.erase(truncated.end() - 40, truncated.end());
+    // The header of a small file promising the largest picture the reader takes.
+    Bytes oversized = encode(pixels, 4, 0);
+    for (std::size_t at : {16u, 20u}) {
+        oversized[at] = 0;
+        oversized[at + 1] = 0;
+        oversized[at + 2] = 0x40;
+        oversized[at + 3] = 0;
+    }
     struct Case {
         const char* what;
         Bytes file;
@@ -143,6 +151,7 @@ TEST(PlainPngReader, LeavesOtherKindsAndDamagedFilesToTheGeneralDecoder) {
         {"grey with alpha", encode(pixels, 4, 0, {8, 4, 0})},
         {"interlaced", encode(pixels, 4, 0, {8, 6, 1})},
         {"data cut short", truncated},
+        {"a header far larger than its data could hold", oversized},
         {"an unknown filter type", encode(pixels, 4, 7)},
         {"not a PNG", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0}},
         {"empty", Bytes{}},
